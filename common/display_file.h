@@ -1,0 +1,24 @@
+// Writing a display file: CP437 lines ended by CR LF, no end-of-file mark.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The bytes of a display file, built line by line.
+struct DisplayText {
+  std::string bytes;
+  int lines = 0;
+};
+
+// Appends the pieces as one line and its CR LF.
+void Line(DisplayText& screen, std::string_view pieces);
+// A line that holds a single blank.
+void BlankLine(DisplayText& screen);
+// n copies of one byte, for rules and indents.
+std::string Repeat(char c, int n);
+// A number right-aligned in two columns.
+std::string Number2(int value);
+
+// Replaces the file at path with the screen, or sends it to standard output
+// when path is empty; stops through RunIoError naming routine.
+void WriteDisplayFile(const std::string& path, const DisplayText& screen, const char* routine);

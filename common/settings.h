@@ -1,0 +1,31 @@
+// "NUR14B.CFG": the six settings the setup writes and the generator reads.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+struct Settings {
+  std::string AnsiPath;
+  std::string AsciiPath;
+  std::string RipPath;
+  char PauseAnswer = 0;
+  int BbsType = 0;
+  std::string WinningAnswer;
+};
+
+extern const char kSettingsName[];  // "NUR14B.CFG"
+
+// True for the whole answer "Y" or "y" (and "N" or "n" for IsNo).
+bool IsYes(std::string_view answer);
+bool IsNo(std::string_view answer);
+inline bool IsYes(char answer) { return answer == 'Y' || answer == 'y'; }
+
+// Reads the settings from the file's bytes. False when line 5 is not a number.
+bool ParseSettings(std::string_view bytes, Settings& settings);
+// The file's bytes for these settings.
+std::string FormatSettings(const Settings& settings);
+
+// Loads "NUR14B.CFG" from the working directory; stops through RunIoError.
+Settings LoadSettings();
+// Replaces "NUR14B.CFG" whole; stops through RunIoError.
+void SaveSettings(const Settings& settings);
