@@ -45,7 +45,9 @@ struct CursorPos {
 // Forks argv[0] (PATH lookup) on a new rows x cols pty whose termios is the
 // kernel's cooked default. The child inherits our environment with
 // TERM=xterm-256color, LANG=C.UTF-8, LC_ALL=C.UTF-8 and no COLUMNS/LINES,
-// then extraEnv ("NAME=VALUE") on top. An empty cwd keeps ours.
+// then extraEnv on top: "NAME=VALUE" sets, a bare "NAME" unsets. An empty
+// cwd keeps ours. False if the fork itself failed; an exec failure shows up
+// as exit status 127.
 bool StartPty(PtySession& s, const std::vector<std::string>& argv,
               const std::string& cwd, const std::vector<std::string>& extraEnv,
               int rows = 25, int cols = 80);

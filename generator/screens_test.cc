@@ -1,0 +1,105 @@
+#include "screens.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+#include "files.h"
+
+namespace {
+
+const char kWinning[] = "   Winning Numbers For Saturday 5 March 95 Are: 03 12 19 27 33 41";
+
+struct Variant {
+  const char* name;  // also the golden files' base name
+  std::string winningAnswer;
+  char pauseAnswer;
+  int bbsType;
+  int ansiLines, asciiLines, ripLines;
+};
+
+const Variant kVariants[] = {
+    {"winN-pauseN-bbs0", "N", 'N', 0, 21, 18, 8},
+    {"winY-pauseY-bbs3", "Y", 'Y', 3, 24, 22, 9},
+    {"winY-pauseN-bbs1", "Y", 'N', 1, 23, 20, 10},
+    {"winn-pausey-bbs2", "n", 'y', 2, 23, 21, 8},
+    {"winx-pauseN-bbs1", "x", 'N', 1, 20, 18, 9},
+    {"winy-pauseY-bbs7", "y", 'Y', 7, 23, 21, 9},
+};
+
+Bulletin BulletinOf(const Variant& v) {
+  Bulletin b;
+  b.settings = {"lucky.ans", "lucky.asc", "lucky.rip", v.pauseAnswer, v.bbsType, v.winningAnswer};
+  b.draw = {{3, 11, 17, 28, 35, 42}, {5, 0, 7}};
+  b.winningLine = IsYes(v.winningAnswer) ? kWinning : "";
+  return b;
+}
+
+// With NUMBRELLA_UPDATE_GOLDEN set, writes the golden file instead of comparing.
+void ExpectGolden(const std::string& name, const DisplayText& screen) {
+  std::string path = std::string(GOLDEN_DIR) + "/" + name;
+  if (std::getenv("NUMBRELLA_UPDATE_GOLDEN")) WriteFile(path, screen.bytes);
+  ASSERT_TRUE(Exists(path)) << path;
+  EXPECT_EQ(screen.bytes, ReadFile(path)) << path;
+}
+
+TEST(Screens, MatchTheirGoldenFilesByteForByte) {
+  for (const Variant& v : kVariants) {
+    SCOPED_TRACE(v.name);
+    Bulletin b = BulletinOf(v);
+    DisplayText ansi = BuildAnsiScreen(b), ascii = BuildAsciiScreen(b), rip = BuildRipScreen(b);
+    EXPECT_EQ(ansi.lines, v.ansiLines);
+    EXPECT_EQ(ascii.lines, v.asciiLines);
+    EXPECT_EQ(rip.lines, v.ripLines);
+    EXPECT_EQ(CountLines(ansi.bytes), v.ansiLines);
+    ExpectGolden(std::string(v.name) + ".ans", ansi);
+    ExpectGolden(std::string(v.name) + ".asc", ascii);
+    ExpectGolden(std::string(v.name) + ".rip", rip);
+  }
+}
+
+TEST(Screens, EndWithCrLfAndCarryNoEndOfFileMark) {
+  for (const Variant& v : kVariants) {
+    Bulletin b = BulletinOf(v);
+    for (const DisplayText& s : {BuildAnsiScreen(b), BuildAsciiScreen(b), BuildRipScreen(b)}) {
+      EXPECT_EQ(s.bytes.substr(s.bytes.size() - 2), "\r\n") << v.name;
+      EXPECT_EQ(s.bytes.find('\x1a'), std::string::npos) << v.name;
+    }
+  }
+}
+
+TEST(AnsiScreen, LaysOutTheBoxAndNumbersPieceByPiece) {
+  std::string ansi = BuildAnsiScreen(BulletinOf(kVariants[0])).bytes;
+  std::string box =
+      "\x1b[20C" "\x1b[37;47m" "\xB3"       // left edge at column 21
+      "      " "\x1b[0;34;47m"              // 6 blanks, blue on white
+      "Numbrella Lucky Pick" "        "     // caption at columns 28 to 47
+      "\x1b[1;30m" "\xB3" "\x1b[40m\r\n";   // right edge at column 56
+  EXPECT_NE(ansi.find(box), std::string::npos);
+  EXPECT_NE(ansi.find("\x1b[29C\x1b[1;37m 3 11 17 28 35 42\r\n"), std::string::npos);
+  EXPECT_NE(ansi.find("\x1b[36C\x1b[37m507\r\n"), std::string::npos);
+}
+
+TEST(AnsiScreen, WinningLineStandsAloneBetweenBlankLinesEvenWhenEmpty) {
+  Bulletin b = BulletinOf(kVariants[1]);
+  b.winningLine = "";
+  EXPECT_NE(BuildAnsiScreen(b).bytes.find("507\r\n \r\n\r\n \r\n\x1b[18C"), std::string::npos);
+}
+
+TEST(AsciiScreen, HoldsNoEscapeAndOnlyBoxCharactersAbove127) {
+  std::string ascii = BuildAsciiScreen(BulletinOf(kVariants[1])).bytes;
+  for (unsigned char c : ascii) {
+    EXPECT_NE(c, 27);
+    if (c > 127) {
+      EXPECT_NE(std::string("\xDA\xC4\xBF\xB3\xC0\xD9").find(static_cast<char>(c)), std::string::npos);
+    }
+  }
+}
+
+TEST(RipScreen, PutsTheNumbersRightAfterTheirCommand) {
+  std::string rip = BuildRipScreen(BulletinOf(kVariants[0])).bytes;
+  EXPECT_NE(rip.find("|@5Y3Z 3 11 17 28 35 42\r\n"), std::string::npos);
+  EXPECT_NE(rip.find("!|@855Y507|1M"), std::string::npos);
+  EXPECT_EQ(rip.find("Press <ENTER>"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,189 @@
+// NUR14B run as a real process in a temporary working directory.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <sstream>
+
+#include "files.h"
+#include "process.h"
+#include "screens.h"
+
+namespace {
+
+const char kConfig[] = "lucky.ans\r\nlucky.asc\r\nlucky.rip\r\nY\r\n3\r\nY\r\n";
+const char kWinning[] = "   Winning Numbers For Saturday 5 March 95 Are: 03 12 19 27 33 41";
+
+class Nur14bRun : public ::testing::Test {
+ protected:
+  void SetUp() override { dir = MakeTempDir(); }
+  void TearDown() override { RemoveTree(dir); }
+  ProcessResult Run(ProcessOptions o = {}) {
+    o.cwd = dir;
+    return RunProcess({NUR14B_PATH}, o);
+  }
+  std::string At(const std::string& name) { return dir + "/" + name; }
+  std::string dir;
+};
+
+// The draw as the console reported it.
+Draw DrawOfReport(const std::string& out) {
+  Draw d{};
+  size_t play = out.find("Play 3:  "), lotto = out.find("Lotto:   ");
+  if (play == std::string::npos || lotto == std::string::npos) return d;
+  for (int k = 0; k < 3; ++k) d.Play3[k] = out[play + 9 + k] - '0';
+  std::istringstream numbers(out.substr(lotto + 9));
+  for (int& n : d.Lotto) numbers >> n;
+  return d;
+}
+
+TEST_F(Nur14bRun, WritesThreeScreensOfTheDrawItReports) {
+  WriteFile(At("NUR14B.CFG"), kConfig);
+  WriteFile(At("WIN.DAT"), kWinning);
+  ProcessResult r = Run();
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out.rfind("\nNumbrella V1.4\nA lucky-numbers bulletin for your BBS callers\n"
+                        "Selecting Next Caller's Lucky Numbers\nPlay 3:  ", 0),
+            0u);
+  EXPECT_NE(r.out.find("Writing Ansi Screen To:  lucky.ans\nAdding Winning Numbers To Ansi Screen\n"
+                       "Writing Ascii Screen To: lucky.asc\nAdding Winning Numbers To Ascii Screen\n"
+                       "Writing Rip Screen To:  lucky.rip\nAdding Winning Numbers To Rip Screen\n"
+                       "Type Of BBS > Wildcat\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << "no control sequences into a pipe";
+
+  Bulletin b;
+  b.settings = {"lucky.ans", "lucky.asc", "lucky.rip", 'Y', 3, "Y"};
+  b.draw = DrawOfReport(r.out);
+  b.winningLine = kWinning;
+  EXPECT_EQ(ReadFile(At("lucky.ans")), BuildAnsiScreen(b).bytes);
+  EXPECT_EQ(ReadFile(At("lucky.asc")), BuildAsciiScreen(b).bytes);
+  EXPECT_EQ(ReadFile(At("lucky.rip")), BuildRipScreen(b).bytes);
+  EXPECT_EQ(ListDir(dir), (std::vector<std::string>{"NUR14B.CFG", "WIN.DAT", "lucky.ans", "lucky.asc", "lucky.rip"}));
+}
+
+TEST_F(Nur14bRun, MissingConfigStopsWithItsMessageAndTouchesNothing) {
+  WriteFile(At("lucky.ans"), "old");
+  ProcessResult r = Run();
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "Error... NUR14B.CFG Not Found. Run PREP14B.EXE\n");
+  EXPECT_EQ(ReadFile(At("lucky.ans")), "old");
+  EXPECT_EQ(ListDir(dir), std::vector<std::string>{"lucky.ans"});
+}
+
+TEST_F(Nur14bRun, LooksForWinDatOnlyWhenAskedTo) {
+  WriteFile(At("NUR14B.CFG"), kConfig);
+  ProcessResult asked = Run();
+  EXPECT_EQ(asked.status, 1);
+  EXPECT_EQ(asked.out, "Error... WIN.DAT Not Found. Run UPDATE.EXE\n");
+  EXPECT_EQ(ListDir(dir), std::vector<std::string>{"NUR14B.CFG"});
+
+  WriteFile(At("NUR14B.CFG"), "lucky.ans\r\nlucky.asc\r\nlucky.rip\r\nN\r\n0\r\nN\r\n");
+  ProcessResult notAsked = Run();
+  EXPECT_EQ(notAsked.status, 0) << notAsked.out;
+  EXPECT_EQ(CountLines(ReadFile(At("lucky.ans"))), 21);
+  EXPECT_EQ(CountLines(ReadFile(At("lucky.asc"))), 18);
+  EXPECT_EQ(CountLines(ReadFile(At("lucky.rip"))), 8);
+  EXPECT_EQ(notAsked.out.find("Type Of BBS"), std::string::npos);
+}
+
+TEST_F(Nur14bRun, FindsItsFilesUnderAnotherCase) {
+  WriteFile(At("nur14b.cfg"), kConfig);
+  WriteFile(At("Win.Dat"), "week line");
+  ProcessResult r = Run();
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(ReadFile(At("lucky.asc")).find("\r\nweek line\r\n"), std::string::npos);
+}
+
+TEST_F(Nur14bRun, ExactCaseWinsOverOtherCases) {
+  WriteFile(At("NUR14B.CFG"), kConfig);
+  WriteFile(At("nur14b.cfg"), "other.ans\r\nother.asc\r\nother.rip\r\nN\r\n0\r\nN\r\n");
+  WriteFile(At("win.dat"), "lower");
+  WriteFile(At("WIN.DAT"), "upper");
+  ASSERT_EQ(Run().status, 0);
+  EXPECT_NE(ReadFile(At("lucky.asc")).find("\r\nupper\r\n"), std::string::npos);
+  EXPECT_FALSE(Exists(At("other.ans")));
+}
+
+TEST_F(Nur14bRun, BadNumberOnLine5StopsWith106) {
+  const char* bad[] = {"abc", "99999", "0x1", "-40000"};
+  for (const char* line5 : bad) {
+    SCOPED_TRACE(line5);
+    WriteFile(At("NUR14B.CFG"), std::string("a.ans\r\na.asc\r\na.rip\r\nN\r\n") + line5 + "\r\nN\r\n");
+    ProcessResult r = Run();
+    EXPECT_EQ(r.status, 106);
+    EXPECT_EQ(r.out, "Runtime error 106 at LoadSettings (NUR14B.CFG).\n");
+    EXPECT_FALSE(Exists(At("a.ans")));
+  }
+}
+
+TEST_F(Nur14bRun, ScreenPathFailuresNameTheirErrorAndPlace) {
+  struct Case {
+    const char* why;
+    std::string config;
+    int status;
+    const char* line;
+  } cases[] = {
+      {"missing directory", "nodir/x.ans\r\nx.asc\r\nx.rip\r\nN\r\n0\r\nN\r\n", 3,
+       "Runtime error 003 at WriteAnsiScreen (nodir/x.ans).\n"},
+      {"a directory", "x.ans\r\nadir\r\nx.rip\r\nN\r\n0\r\nN\r\n", 5,
+       "Runtime error 005 at WriteAsciiScreen (adir).\n"},
+      {"path under a file", "x.ans\r\nx.asc\r\nx.ans/x.rip\r\nN\r\n0\r\nN\r\n", 3,
+       "Runtime error 003 at WriteRipScreen (x.ans/x.rip).\n"},
+  };
+  mkdir(At("adir").c_str(), 0755);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    WriteFile(At("NUR14B.CFG"), c.config);
+    ProcessResult r = Run();
+    EXPECT_EQ(r.status, c.status);
+    ASSERT_GE(r.out.size(), strlen(c.line));
+    EXPECT_EQ(r.out.substr(r.out.size() - strlen(c.line)), c.line);
+  }
+}
+
+TEST_F(Nur14bRun, WriteFailureLeavesTheOldScreenWhole) {
+  WriteFile(At("NUR14B.CFG"), kConfig);
+  WriteFile(At("WIN.DAT"), kWinning);
+  WriteFile(At("lucky.ans"), "old ansi");
+  ProcessOptions o;
+  o.fileSizeLimit = 300;  // far below one screen
+  ProcessResult r = Run(o);
+  EXPECT_EQ(r.status, 101);
+  EXPECT_NE(r.out.find("Runtime error 101 at WriteAnsiScreen (lucky.ans).\n"), std::string::npos) << r.out;
+  EXPECT_EQ(ReadFile(At("lucky.ans")), "old ansi");
+  EXPECT_EQ(ListDir(dir), (std::vector<std::string>{"NUR14B.CFG", "WIN.DAT", "lucky.ans"}));
+}
+
+TEST_F(Nur14bRun, EmptyPathsSendTheScreensToStandardOutputUnchanged) {
+  WriteFile(At("NUR14B.CFG"), "\r\n\r\n\r\nN\r\n1\r\nN\r\n");
+  ProcessResult r = Run();
+  ASSERT_EQ(r.status, 0);
+  Bulletin b;
+  b.settings = {"", "", "", 'N', 1, "N"};
+  b.draw = DrawOfReport(r.out);
+  std::string expected = "Writing Ansi Screen To:  \n" + BuildAnsiScreen(b).bytes +
+                         "Writing Ascii Screen To: \n" + BuildAsciiScreen(b).bytes +
+                         "Writing Rip Screen To:  \n" + BuildRipScreen(b).bytes +
+                         "Type Of BBS > Remote Access\n";
+  EXPECT_EQ(r.out.substr(r.out.find("Writing Ansi")), expected);
+  EXPECT_EQ(ListDir(dir), std::vector<std::string>{"NUR14B.CFG"});
+}
+
+TEST_F(Nur14bRun, NewScreensGetTheUmaskAndOldOnesKeepTheirMode) {
+  WriteFile(At("NUR14B.CFG"), "lucky.ans\r\nlucky.asc\r\nlucky.rip\r\nN\r\n0\r\nN\r\n");
+  WriteFile(At("lucky.asc"), "old");
+  chmod(At("lucky.asc").c_str(), 0604);
+  mode_t old = umask(027);
+  ProcessResult r = Run();
+  umask(old);
+  ASSERT_EQ(r.status, 0);
+  struct stat ans, asc;
+  stat(At("lucky.ans").c_str(), &ans);
+  stat(At("lucky.asc").c_str(), &asc);
+  EXPECT_EQ(ans.st_mode & 0777, 0640u);
+  EXPECT_EQ(asc.st_mode & 0777, 0604u);
+}
+
+}  // namespace
