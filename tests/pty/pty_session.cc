@@ -139,7 +139,7 @@ std::vector<char*> CStrings(std::vector<std::string>& strings) {
 [[noreturn]] void ExecChild(char** argv, char** envp, const std::string& cwd) {
   // Ignored signals survive exec; give the program the ordinary defaults
   // even when the test runner was started in the background.
-  
+  for (int sig = 1; sig < NSIG; ++sig) signal(sig, SIG_DFL);
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -340,6 +340,9 @@ void SignalChild(PtySession& s, int sig) {
 
 void StopPty(PtySession& s) {
   if (s.pid > 0 && !s.reaped) KillAndReap(s);
+  // Background processes the program left behind are still in its group,
+  // which keeps the group id reserved even after the leader was reaped.
+  if (s.pid > 0) kill(-s.pid, SIGKILL);
   if (s.vt) vterm_free(s.vt);
   if (s.masterFd >= 0) close(s.masterFd);
   s = PtySession{};

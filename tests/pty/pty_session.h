@@ -80,6 +80,7 @@ bool MasterTermios(const PtySession& s, termios& out);
 
 void SignalChild(PtySession& s, int sig);
 
-// Kills the child's process group if still running, frees everything.
+// Kills the child's process group (including anything it left running in
+// the background) and frees everything.
 // Safe to call more than once.
 void StopPty(PtySession& s);

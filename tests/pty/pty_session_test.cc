@@ -2,9 +2,12 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -185,6 +188,35 @@ TEST_F(PtySessionTest, WaitsGiveUpOnTime) {
   t = std::chrono::steady_clock::now();
   EXPECT_FALSE(WaitForText(s, "never", kTimeout));
   EXPECT_LT(ElapsedMs(t), 1000);
+}
+
+bool GoneOrZombie(pid_t pid) {
+  FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+  if (!f) return true;
+  char state = '?';
+  int fields = std::fscanf(f, "%*d (%*[^)]) %c", &state);
+  std::fclose(f);
+  return fields == 1 && state == 'Z';
+}
+
+TEST_F(PtySessionTest, WaitExitKeepsLateOutputAndDoesNotWaitForStragglers) {
+  ASSERT_TRUE(StartPty(s, Print("last words"), "", {}));
+  usleep(300 * 1000);  // nobody reads: everything sits in the pty when the child is reaped
+  ASSERT_EQ(WaitExit(s, kTimeout), 0);
+  EXPECT_EQ(RowText(s, 1), "last words");
+  StopPty(s);
+
+  // A background process that ignores SIGHUP keeps the pty open after the program exits.
+  ASSERT_TRUE(StartPty(s, Sh("trap '' HUP; sleep 30 & echo $!"), "", {}));
+  auto t = std::chrono::steady_clock::now();
+  ASSERT_EQ(WaitExit(s, kTimeout), 0);
+  EXPECT_LT(ElapsedMs(t), 1500);
+  pid_t straggler = std::atoi(RowText(s, 1).c_str());
+  ASSERT_GT(straggler, 0) << ScreenText(s);
+  EXPECT_FALSE(GoneOrZombie(straggler));
+  StopPty(s);
+  for (int i = 0; i < 200 && !GoneOrZombie(straggler); ++i) usleep(10 * 1000);
+  EXPECT_TRUE(GoneOrZombie(straggler)) << "StopPty kills the whole process group";
 }
 
 TEST_F(PtySessionTest, TermiosLeftBehindIsVisibleAfterExit) {

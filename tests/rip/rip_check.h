@@ -1,5 +1,6 @@
 // A reader of RIPscrip 1.54 display files, for tests: it checks the few
-// commands the caller-facing screen uses and hands back what it found.
+// commands the caller-facing screen uses ("*", "1K", "Y", "1B", "1U", "W",
+// "c", "@", "1M", "#"; any other is an error) and hands back what it found.
 //
 // How it reads the bytes:
 // - Lines end with CR LF. A bare CR or LF inside a line, or a last line
@@ -36,7 +37,7 @@ struct RipText {
 
 struct RipReport {
   std::vector<std::string> errors;      // each "line N: ..."
-  std::vector<RipText> texts;           // the "@" texts, in order
+  std::vector<RipText> texts;           // the "@" texts, in order (not one short of digits)
   std::vector<std::string> commands;    // command names ("*", "1B", ...), in order
   std::vector<std::string> otherLines;  // lines not beginning with "!"
   bool sawNoMore = false;               // a "#" was among the commands

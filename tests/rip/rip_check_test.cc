@@ -63,6 +63,8 @@ const BadCase kBad[] = {
     {"font style a digit long", "!|Y000001000", "|Y takes 8 MegaNum digits (at least 7), has 9"},
     {"button without its fields", "!|1U01010000",
      "|1U takes 12 MegaNum digits before its text, has 8"},
+    {"mouse field a digit short", "!|1M0000112233110000",
+     "|1M takes 17 MegaNum digits before its text, has 16"},
     {"text without its x y", "!|@4F", "takes 4 MegaNum digits before its text, has 2"},
     {"lower-case digit", "!|c0f", "|c color '0f' is not a MegaNum"},
     {"punctuation digit", "!|Y00-00100", "|Y direction '-0' is not a MegaNum"},
@@ -133,10 +135,9 @@ TEST(RipCheckTest, JoinsAContinuedLineAsATerminalWould) {
       "F",
       "Raw text",
   }));
-  EXPECT_EQ(report.errors, (Strings{"line 1: ends in an unescaped '\\', a line continuation "
-                                    "(write \"\\\\\" for a literal backslash)",
-                                    "line 2: ends in an unescaped '\\', a line continuation "
-                                    "(write \"\\\\\" for a literal backslash)"}));
+  const std::string joins =
+      "ends in an unescaped '\\', a line continuation (write \"\\\\\" for a literal backslash)";
+  EXPECT_EQ(report.errors, (Strings{"line 1: " + joins, "line 2: " + joins}));
   EXPECT_EQ(report.texts,
             (std::vector<RipText>{
                 {74, 111, R"(this is a text line with a literal \used in the message)"}}));
