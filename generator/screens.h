@@ -16,6 +16,8 @@ struct Bulletin {
 DisplayText BuildAnsiScreen(const Bulletin& b);
 DisplayText BuildAsciiScreen(const Bulletin& b);
 DisplayText BuildRipScreen(const Bulletin& b);
+// Text for a RIP text parameter: "\\", "|" and "!" escaped with a backslash.
+std::string RipEscaped(std::string_view text);
 
 // The console lines before a screen is written: its path and, when the
 // screens carry them, the winning numbers.
