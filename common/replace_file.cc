@@ -3,9 +3,10 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,20 +40,50 @@ int ResolveLinks(const std::string& path, std::string& target) {
   return ELOOP;
 }
 
-int OpenTemporary(const std::string& target, mode_t mode, std::string& tmp) {
+std::string BaseOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+// The temporary's name carries the writer's pid, so the next run can tell a
+// dead writer's leftover from a live node's file in progress.
+std::string TemporaryName(const std::string& target, long pid) {
   std::string dir = DirectoryOf(target);
-  std::string base = target.substr(target.rfind('/') + 1);
-  timespec now;
-  clock_gettime(CLOCK_REALTIME, &now);
-  unsigned long salt = static_cast<unsigned long>(now.tv_nsec) ^ (static_cast<unsigned long>(getpid()) << 20);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    char suffix[32];
-    std::snprintf(suffix, sizeof suffix, ".%lx.tmp", salt + static_cast<unsigned long>(attempt) * 7919u);
-    tmp = (dir == "/" ? "" : dir) + "/." + base + suffix;
-    int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd >= 0 || errno != EEXIST) return fd;
+  return (dir == "/" ? "" : dir) + "/." + BaseOf(target) + "." + std::to_string(pid) + ".tmp";
+}
+
+// Removes what a writer killed between naming and renaming its file left.
+void RemoveStaleTemporaries(const std::string& target) {
+  std::string prefix = "." + BaseOf(target) + ".";
+  DIR* d = opendir(DirectoryOf(target).c_str());
+  if (!d) return;
+  while (dirent* e = readdir(d)) {
+    std::string_view name = e->d_name;
+    if (name.size() <= prefix.size() + 4 || name.substr(0, prefix.size()) != prefix ||
+        name.substr(name.size() - 4) != ".tmp")
+      continue;
+    std::string_view digits = name.substr(prefix.size(), name.size() - prefix.size() - 4);
+    if (digits.find_first_not_of("0123456789") != std::string_view::npos || digits.size() > 9) continue;
+    long pid = std::stol(std::string(digits));
+    if (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) unlink(TemporaryName(target, pid).c_str());
   }
-  return -1;
+  closedir(d);
+}
+
+// An unnamed file, where the file system has them, so a run killed while
+// writing leaves nothing behind; otherwise the named temporary itself.
+int OpenTemporary(const std::string& target, mode_t mode, const std::string& tmp, bool& unnamed) {
+  int fd = open(DirectoryOf(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+  unnamed = fd >= 0;
+  if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
+  unlink(tmp.c_str());  // a leftover of a dead run with our pid
+  return open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+}
+
+int NameTemporary(int fd, const std::string& tmp) {
+  char proc[32];
+  std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
+  unlink(tmp.c_str());
+  if (linkat(AT_FDCWD, proc, AT_FDCWD, tmp.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+  if (linkat(fd, "", AT_FDCWD, tmp.c_str(), AT_EMPTY_PATH) == 0) return 0;
+  return errno;
 }
 
 int WriteAll(int fd, std::string_view bytes) {
@@ -92,14 +123,17 @@ ReplaceFailure ReplaceFile(const std::string& path, std::string_view bytes,
     keepMode = true;
   }
 
-  std::string tmp;
-  int fd = OpenTemporary(target, keepMode ? 0600 : mode, tmp);
+  RemoveStaleTemporaries(target);
+  std::string tmp = TemporaryName(target, getpid());
+  bool unnamed = false;
+  int fd = OpenTemporary(target, keepMode ? 0600 : mode, tmp, unnamed);
   if (fd < 0) return {errno, true};
 
   int err = 0;
   if (keepMode && fchmod(fd, mode) != 0) err = errno;
   if (!err) err = WriteAll(fd, bytes);
   if (!err && durability == Durability::Synced && fsync(fd) != 0) err = errno;
+  if (!err && unnamed) err = NameTemporary(fd, tmp);
   if (close(fd) != 0 && !err) err = errno;
   if (!err && rename(tmp.c_str(), target.c_str()) != 0) err = errno;
   if (err) {

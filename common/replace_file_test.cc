@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "files.h"
@@ -67,6 +68,19 @@ TEST_F(ReplaceFileTest, FailuresLeaveTheOldFileAndNoTemporary) {
   ASSERT_EQ(symlink("loop", (dir + "/loop").c_str()), 0);
   EXPECT_EQ(ReplaceFile(dir + "/loop", "x", Durability::Cached).err, ELOOP);
   EXPECT_EQ(ListDir(dir), (std::vector<std::string>{"adir", "loop"}));
+}
+
+TEST_F(ReplaceFileTest, RemovesLeftoversOfDeadWritersOnly) {
+  pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  std::string dead = ".lucky.ans." + std::to_string(child) + ".tmp";
+  std::string live = ".lucky.ans." + std::to_string(getppid()) + ".tmp";
+  WriteFile(dir + "/" + dead, "torn");
+  WriteFile(dir + "/" + live, "in progress");
+  WriteFile(dir + "/.other.ans.1.tmp", "not ours");
+  ASSERT_EQ(ReplaceFile(dir + "/lucky.ans", "new", Durability::Cached).err, 0);
+  EXPECT_EQ(ListDir(dir), (std::vector<std::string>{live, ".other.ans.1.tmp", "lucky.ans"}));
 }
 
 }  // namespace
