@@ -97,11 +97,13 @@ int WriteAll(int fd, std::string_view bytes) {
   return 0;
 }
 
-void SyncDirectory(const std::string& dir) {
+// The rename itself reaches the disk only with its directory.
+int SyncDirectory(const std::string& dir) {
   int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
-  close(fd);
+  if (fd < 0) return errno;
+  int err = fsync(fd) != 0 ? errno : 0;
+  if (close(fd) != 0 && !err) err = errno;
+  return err;
 }
 
 }  // namespace
@@ -140,6 +142,6 @@ ReplaceFailure ReplaceFile(const std::string& path, std::string_view bytes,
     unlink(tmp.c_str());
     return {err, false};
   }
-  if (durability == Durability::Synced) SyncDirectory(DirectoryOf(target));
+  if (durability == Durability::Synced) return {SyncDirectory(DirectoryOf(target)), false};
   return {};
 }

@@ -15,7 +15,8 @@ struct ReplaceFailure {
 // Writes bytes to a new temporary file beside path and renames it over path.
 // A link at path replaces the file it points to. The new file gets the mode of
 // the one it replaces, or 0666 less the umask. Synced data reaches the disk
-// before the rename. On failure the old file stays whole and no temporary is
-// left behind.
+// before the rename, and the rename before the return. On failure the old
+// file stays whole (or, when only the last flush failed, the new one is in
+// place) and no temporary is left behind.
 ReplaceFailure ReplaceFile(const std::string& path, std::string_view bytes,
                            Durability durability);
