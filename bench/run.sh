@@ -1,0 +1,54 @@
+#!/bin/sh
+# Times a complete NUR14B run as a whole process against a floor: a minimal
+# C program that leaves the same three files behind through the same
+# temporary-file-and-rename steps. Run by hand; not part of the test command.
+#
+# Usage: bench/run.sh [RUNS]      (default 1000; at least 500)
+#        LDFLAGS='-static-libstdc++ -static-libgcc' bench/run.sh
+#                                 (the same with NUR14B linked that way)
+# Needs: cmake, g++, cc. Prints both medians, their ratio and the peak
+# resident set of each. Goal: ratio <= 1.25, NUR14B's peak RSS < 4 MiB.
+set -eu
+top=$(cd "$(dirname "$0")/.." && pwd)
+runs=${1:-1000}
+[ "$runs" -ge 500 ] || { echo "use at least 500 runs"; exit 2; }
+build=$top/build/bench
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Always configured afresh, so LDFLAGS from an earlier call does not linger.
+if ! { cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DNUMBRELLA_TESTS=OFF \
+         "-DCMAKE_EXE_LINKER_FLAGS=${LDFLAGS:-}" &&
+       cmake --build "$build" --target NUR14B -j "$(nproc 2>/dev/null || echo 2)"; } \
+     >"$work/build.log" 2>&1; then
+  cat "$work/build.log"
+  exit 1
+fi
+cc -O2 -Wall -o "$build/floor" "$top/bench/floor.c"
+cc -O2 -Wall -o "$build/runner" "$top/bench/runner.c"
+mkdir "$work/nur14b" "$work/floor"
+
+# The generator does its whole job: winning line on, pause line on, BBS type 3.
+cp "$top/demo/WIN.DAT" "$work/nur14b/"
+printf 'lucky.ans\r\nlucky.asc\r\nlucky.rip\r\nY\r\n3\r\nY\r\n' >"$work/nur14b/NUR14B.CFG"
+(cd "$work/nur14b" && "$build/generator/NUR14B" >/dev/null)
+sizes=""
+for f in lucky.ans lucky.asc lucky.rip; do
+  sizes="$sizes $f $(wc -c <"$work/nur14b/$f")"
+done
+
+# shellcheck disable=SC2086
+result=$("$build/runner" "$runs" "$work/nur14b" "$build/generator/NUR14B" -- \
+  "$work/floor" "$build/floor" $sizes)
+echo "$result" | awk -v runs="$runs" -v sizes="$sizes" -v ldflags="${LDFLAGS:-}" '
+  $1 == "a" { gen = $2; genrss = $3 }
+  $1 == "b" { flo = $2; florss = $3 }
+  END {
+    printf "runs of each, alternating: %d; files:%s bytes\n", runs, sizes
+    if (ldflags != "") printf "NUR14B linked with: %s\n", ldflags
+    printf "NUR14B  median %7.1f us   peak RSS %5d KiB (%.2f MiB)\n", gen, genrss, genrss / 1024
+    printf "floor   median %7.1f us   peak RSS %5d KiB (%.2f MiB)\n", flo, florss, florss / 1024
+    printf "ratio   %.2f  (goal <= 1.25)\n", gen / flo
+    printf "RSS     %s  (goal < 4 MiB)\n", genrss < 4096 ? "within goal" : "over goal"
+  }'
