@@ -5,10 +5,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <poll.h>
 #include <strings.h>
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include "cp437.h"
+#include "keys.h"
+#include "run_error.h"
 
 namespace {
 
@@ -16,14 +21,27 @@ struct ConsoleState {
   bool started = false;
   bool styled = false;  // a terminal that takes control sequences
   bool utf8 = false;
-  volatile sig_atomic_t coloured = 0;
+  bool keyboard = false;  // standard input is a terminal
+  int column = 1;  // where the next character lands, as far as we moved it
   std::string out;
+  std::string keysAhead;  // bytes read but not yet decoded into a key
+  // Read by the signal handlers.
+  volatile sig_atomic_t coloured = 0;
+  volatile sig_atomic_t rawWanted = 0;  // the dialogue has taken the keyboard
+  volatile sig_atomic_t rawNow = 0;     // the terminal is in raw mode
+  termios found{};
+  termios raw{};
+  char colourSeq[24] = {};
+  volatile sig_atomic_t colourSeqLength = 0;
 };
 
 ConsoleState console;
 
 // PC palette order to the ANSI colour numbers.
 constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// DOS error 100, a read fault: what input that ends while a question waits gives.
+constexpr int kInputEnded = 100;
 
 bool LocaleIsUtf8() {
   for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
@@ -51,6 +69,30 @@ bool WriteOut(const char* data, size_t size) {
   return true;
 }
 
+void WriteQuietly(const char* data, size_t size) {
+  ssize_t ignored = write(STDOUT_FILENO, data, size);
+  (void)ignored;
+}
+
+void SetRaw() {
+  if (tcsetattr(STDIN_FILENO, TCSANOW, &console.raw) == 0) console.rawNow = 1;
+}
+
+void Catch(int sig, void (*handler)(int)) {
+  struct sigaction sa {};
+  sa.sa_handler = handler;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  sigaction(sig, &sa, nullptr);
+}
+
+// A signal the parent ignores (nohup, a background job of sh) stays ignored.
+void CatchUnlessIgnored(int sig, void (*handler)(int)) {
+  struct sigaction old {};
+  if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) return;
+  Catch(sig, handler);
+}
+
 void RestoreAtExit() {
   ConsoleFlush();
   ConsoleRestore();
@@ -58,13 +100,183 @@ void RestoreAtExit() {
 
 void RestoreAndDie(int sig) {
   ConsoleRestore();
-  std::signal(sig, SIG_DFL);
+  Catch(sig, SIG_DFL);
+  raise(sig);  // delivered once the handler returns, ending the program by sig
+}
+
+// SIGCONT: the shell may have put the terminal its own way while we slept.
+void ResumeConsole(int) {
+  int saved = errno;
+  if (console.rawWanted) SetRaw();
+  if (!console.coloured && console.colourSeqLength > 0) {
+    WriteQuietly(console.colourSeq, static_cast<size_t>(console.colourSeqLength));
+    console.coloured = 1;
+  }
+  errno = saved;
+}
+
+// SIGTSTP: give the shell its terminal back, then stop as usual.
+void SuspendConsole(int sig) {
+  int saved = errno;
+  ConsoleRestore();
+  Catch(sig, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
   raise(sig);
+  // Continued, or never stopped: the kernel drops the stop of a process
+  // group that no shell could resume.
+  Catch(sig, SuspendConsole);
+  ResumeConsole(SIGCONT);
+  errno = saved;
 }
 
 void Emit(std::string_view text) {
   if (console.utf8) console.out += Cp437ToUtf8(text);
   else console.out += text;
+}
+
+// Raw mode for the rest of the run: typed-ahead keys are then never echoed by
+// the terminal between two questions.
+void TakeKeyboard() {
+  if (console.rawWanted || tcgetattr(STDIN_FILENO, &console.found) != 0) return;
+  termios raw = console.found;
+  raw.c_lflag &= ~(ICANON | ECHO | IEXTEN);  // ISIG stays: Ctrl-C and Ctrl-Z work
+  raw.c_iflag &= ~(ICRNL | INLCR | IGNCR | IXON | ISTRIP);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  console.raw = raw;
+  console.rawWanted = 1;
+  SetRaw();
+}
+
+// One byte of standard input, or -1 with errno set (0 at the end of input).
+int ReadByte() {
+  unsigned char c;
+  for (;;) {
+    ssize_t n = read(STDIN_FILENO, &c, 1);
+    if (n == 1) return c;
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0) errno = 0;
+    return -1;
+  }
+}
+
+// The next byte if one arrives within ms, else -1.
+int ByteWithin(int ms) {
+  pollfd p{STDIN_FILENO, POLLIN, 0};
+  int n;
+  while ((n = poll(&p, 1, ms)) < 0 && errno == EINTR) {
+  }
+  return n > 0 ? ReadByte() : -1;
+}
+
+[[noreturn]] void InputFailed(const char* routine) {
+  int number = errno ? DosErrorNumber(errno, IoKind::Read) : kInputEnded;
+  RunIoError(number, routine, "standard input");
+}
+
+// A key from the terminal; bytes beyond it wait for the next call.
+int ReadKey(const char* routine) {
+  std::string& ahead = console.keysAhead;
+  for (;;) {
+    KeyDecode d = DecodeKey(ahead, console.utf8, false);
+    if (d.used == 0 && ahead.empty()) {
+      int c = ReadByte();
+      if (c < 0) InputFailed(routine);
+      ahead += static_cast<char>(c);
+      continue;
+    }
+    if (d.used == 0) {
+      int c = ByteWithin(kEscapeWaitMs);
+      if (c >= 0) {
+        ahead += static_cast<char>(c);
+        continue;
+      }
+      d = DecodeKey(ahead, console.utf8, true);
+    }
+    ahead.erase(0, d.used);
+    return d.key;
+  }
+}
+
+int TerminalColumns() {
+  winsize ws{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0) return ws.ws_col;
+  return 80;
+}
+
+// Where AskLine's echo stands as the terminal wraps it: the row counts from
+// the answer's first row, and after the last column a wrap is pending until
+// the next character.
+struct EchoCursor {
+  int start;
+  int width;
+  int row = 0;
+  int col;
+  bool pending = false;
+};
+
+EchoCursor StartEcho() {
+  int width = TerminalColumns();
+  int start = (console.column - 1) % width + 1;
+  return EchoCursor{start, width, 0, start, false};
+}
+
+void EchoCharacter(EchoCursor& e, char c) {
+  if (e.pending) {
+    ++e.row;
+    e.col = 1;
+    e.pending = false;
+  }
+  Emit(std::string_view(&c, 1));
+  ++console.column;
+  if (e.col == e.width) e.pending = true;
+  else ++e.col;
+}
+
+// Blanks the character at index i of the answer and leaves the cursor on it,
+// on whichever row the answer had wrapped it to.
+void EraseCharacter(EchoCursor& e, size_t i) {
+  --console.column;
+  if (!console.styled) {
+    console.out += "\b \b";
+    return;
+  }
+  long at = e.start - 1 + static_cast<long>(i);
+  int row = static_cast<int>(at / e.width), col = static_cast<int>(at % e.width) + 1;
+  char seq[24];
+  if (e.row > row) {
+    std::snprintf(seq, sizeof seq, "\x1b[%dA", e.row - row);
+    console.out += seq;
+  }
+  std::snprintf(seq, sizeof seq, "\x1b[%dG", col);
+  console.out += seq;
+  console.out += ' ';
+  console.out += seq;
+  e.row = row;
+  e.col = col;
+  e.pending = false;
+}
+
+// A line from a pipe or a file: its characters, with no editing. A last line
+// without its line end still counts.
+std::string PlainLine() {
+  ConsoleFlush();
+  std::string line;
+  int c;
+  while ((c = ReadByte()) >= 0 && c != '\n') line += static_cast<char>(c);
+  if (c < 0 && (line.empty() || errno != 0)) InputFailed("AskLine");
+  std::string text;
+  for (std::string_view rest = line; !rest.empty();) {
+    KeyDecode d = DecodeKey(rest, console.utf8, true);
+    if (IsTextKey(d.key) && text.size() < kMaxLine) text += static_cast<char>(d.key);
+    rest.remove_prefix(d.used);
+  }
+  PutText(text, 0);
+  EndLine();
+  return text;
 }
 
 }  // namespace
@@ -74,25 +286,34 @@ void ConsoleStart() {
   console.started = true;
   console.styled = TerminalTakesSequences();
   console.utf8 = LocaleIsUtf8();
+  console.keyboard = isatty(STDIN_FILENO);
   std::atexit(RestoreAtExit);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) std::signal(sig, RestoreAndDie);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) CatchUnlessIgnored(sig, RestoreAndDie);
+  CatchUnlessIgnored(SIGTSTP, SuspendConsole);
+  Catch(SIGCONT, ResumeConsole);
 }
 
 void ClearScreen() {
   if (console.styled) console.out += "\x1b[H\x1b[2J";
+  console.column = 1;
 }
 
 void SetColour(int colour) {
   if (!console.styled) return;
   int pc = colour % 16;
   int ansi = (pc < 8 ? 30 : 90) + kAnsiOfPc[pc % 8];
-  char seq[32];
-  std::snprintf(seq, sizeof seq, "\x1b[%d;%dm", colour >= 16 ? 5 : 25, ansi);
+  char seq[sizeof console.colourSeq];
+  int length = std::snprintf(seq, sizeof seq, "\x1b[%d;%dm", colour >= 16 ? 5 : 25, ansi);
   console.out += seq;
   console.coloured = 1;
+  // Kept for a resume after Ctrl-Z, which has to set it again.
+  console.colourSeqLength = 0;
+  std::memcpy(console.colourSeq, seq, static_cast<size_t>(length) + 1);
+  console.colourSeqLength = length;
 }
 
 void MoveCursor(int column, int row) {
+  console.column = column;
   if (!console.styled) return;
   char seq[24];
   std::snprintf(seq, sizeof seq, "\x1b[%d;%dH", row, column);
@@ -100,9 +321,12 @@ void MoveCursor(int column, int row) {
 }
 
 void PutText(std::string_view text, int width) {
-  if (width > 0 && text.size() < static_cast<size_t>(width))
+  if (width > 0 && text.size() < static_cast<size_t>(width)) {
     console.out.append(static_cast<size_t>(width) - text.size(), ' ');
+    console.column += width - static_cast<int>(text.size());
+  }
   Emit(text);
+  console.column += static_cast<int>(text.size());
 }
 
 void PutNumber(long value, int width) {
@@ -113,11 +337,54 @@ void PutNumber(long value, int width) {
 
 void EndLine() {
   console.out += '\n';
+  console.column = 1;
+}
+
+void StartLine() {
+  if (console.column != 1) EndLine();
 }
 
 void Tone(int, int) {
   // A terminal's bell is the speaker of today; pitch and length are its own.
   if (console.styled) console.out += '\a';
+}
+
+std::string AskLine() {
+  if (!console.keyboard) return PlainLine();
+  TakeKeyboard();
+  EchoCursor echo = StartEcho();
+  std::string text;
+  for (;;) {
+    ConsoleFlush();
+    int key = ReadKey("AskLine");
+    if (key == kKeyEnter) break;
+    if (key == kKeyBackspace && !text.empty()) {
+      text.pop_back();
+      EraseCharacter(echo, text.size());
+    } else if (key == kKeyEscape) {
+      while (!text.empty()) {
+        text.pop_back();
+        EraseCharacter(echo, text.size());
+      }
+    } else if (IsTextKey(key) && text.size() < kMaxLine) {
+      text += static_cast<char>(key);
+      EchoCharacter(echo, static_cast<char>(key));
+    }
+  }
+  EndLine();
+  return text;
+}
+
+int WaitKey() {
+  if (!console.keyboard) {
+    ConsoleFlush();
+    int c = ReadByte();
+    if (c < 0) InputFailed("WaitKey");
+    return c;
+  }
+  TakeKeyboard();
+  ConsoleFlush();
+  return ReadKey("WaitKey");
 }
 
 bool PutRaw(std::string_view bytes) {
@@ -132,10 +399,13 @@ bool ConsoleFlush() {
 }
 
 void ConsoleRestore() {
+  if (console.rawNow) {
+    tcsetattr(STDIN_FILENO, TCSANOW, &console.found);
+    console.rawNow = 0;
+  }
   if (console.coloured) {
     static const char reset[] = "\x1b[0m";
-    ssize_t ignored = write(STDOUT_FILENO, reset, sizeof reset - 1);
-    (void)ignored;
+    WriteQuietly(reset, sizeof reset - 1);
     console.coloured = 0;
   }
 }

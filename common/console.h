@@ -3,8 +3,11 @@
 // Texts are CP437. On a terminal they are shown in colour and converted to
 // UTF-8 under a UTF-8 locale; elsewhere (a log, a pipe, TERM unset or dumb,
 // NO_COLOR set) they are written as plain text with no control sequences.
+// Keys come from a terminal raw and unechoed, from the first question until
+// the program ends; from a pipe or a file they are plain lines and bytes.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -33,7 +36,22 @@ void MoveCursor(int column, int row);
 void PutText(std::string_view text, int width);
 void PutNumber(long value, int width);
 void EndLine();
+// Ends the current line unless nothing has been written on it yet.
+void StartLine();
 void Tone(int frequency, int milliseconds);
+
+// Most characters AskLine takes; further printable keys are ignored.
+constexpr size_t kMaxLine = 126;
+
+// Reads a line, echoed in the current colour: Backspace erases the last
+// character, Esc all of them, Enter ends the text and the line. From a pipe,
+// the characters of the next line. End of input stops the program (RunIoError).
+std::string AskLine();
+
+// Waits for one key and returns it unechoed: its CP437 character, or a code
+// above 255 (keys.h) for a key without one. From a pipe, the next byte.
+// End of input stops the program (RunIoError).
+int WaitKey();
 
 // Writes bytes to standard output unchanged. False when that fails.
 bool PutRaw(std::string_view bytes);
@@ -41,6 +59,6 @@ bool PutRaw(std::string_view bytes);
 // Sends buffered output on. False when standard output fails.
 bool ConsoleFlush();
 
-// Puts the terminal back as it was found: attributes reset, cooked mode.
+// Puts the terminal back as it was found: attributes reset, its own mode.
 // Safe to call more than once, and from a signal handler.
 void ConsoleRestore();

@@ -35,6 +35,7 @@ int DosErrorNumber(int err, IoKind kind) {
 void RunIoError(int number, const char* routine, const std::string& file) {
   char head[32];
   std::snprintf(head, sizeof head, "Runtime error %03d at ", number);
+  StartLine();  // a dialogue may be waiting mid-line
   PutText(head, 0);
   PutText(routine, 0);
   PutText(" (", 0);
