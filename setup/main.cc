@@ -1,0 +1,133 @@
+// PREP14B: asks the operator for the bulletin's settings on one screen and
+// writes them to "NUR14B.CFG".
+#include <string>
+#include <string_view>
+
+#include "console.h"
+#include "dialog_title.h"
+#include "settings.h"
+
+namespace {
+
+constexpr int kWrongKeyHz = 1500;
+constexpr int kWrongKeyMs = 100;
+
+const char kSameName[] = "  Cannot Use The Same Name For Both Files!";
+
+void PutIndented(int blanks, std::string_view text) {
+  PutText("", blanks);
+  PutText(text, 0);
+}
+
+// Waits for one of keys, unechoed; any other key sounds a tone and is forgotten.
+char AskKey(std::string_view keys, bool recolour) {
+  for (;;) {
+    int key = WaitKey();
+    if (recolour) SetColour(kWhite);
+    if (key < 256 && keys.find(static_cast<char>(key)) != std::string_view::npos)
+      return static_cast<char>(key);
+    Tone(kWrongKeyHz, kWrongKeyMs);
+  }
+}
+
+std::string AskPath(std::string_view question) {
+  SetColour(kWhite);
+  PutText(question, 0);
+  SetColour(kYellow);
+  return AskLine();
+}
+
+void ShowSameName() {
+  SetColour(kBlinkingYellow);
+  PutText(kSameName, 0);
+  EndLine();
+}
+
+// Both screens in one file would leave only the one written last.
+void AskPaths(Settings& s) {
+  for (;;) {
+    EndLine();
+    s.AnsiPath = AskPath("  Path\\FileName Of Ansi Display File : ");
+    s.AsciiPath = AskPath("  Path\\FileName Of Ascii Display File: ");
+    if (s.AnsiPath != s.AsciiPath) return;
+    ShowSameName();
+  }
+}
+
+// Likewise for the RIP file; empty paths all go to standard output, where
+// the screens follow one another and none is lost.
+void AskRipPath(Settings& s) {
+  for (;;) {
+    s.RipPath = AskPath("  Path\\FileName Of Rip Display File  : ");
+    if (s.RipPath.empty() || (s.RipPath != s.AnsiPath && s.RipPath != s.AsciiPath)) return;
+    ShowSameName();
+  }
+}
+
+void ShowPauseSample() {
+  SetColour(kBlinkingYellow);
+  EndLine();
+  PutIndented(23, "Press <ENTER> To Continue");
+  EndLine();
+  EndLine();
+}
+
+char AskPauseLine() {
+  SetColour(kWhite);
+  PutText("  Would You Like To Add This Line At The Bottom Of Your Ansi/Ascii Screens? ", 0);
+  return AskKey("YyNn", true);
+}
+
+int AskBbsType() {
+  EndLine();
+  EndLine();
+  EndLine();
+  SetColour(kWhite);
+  for (const char* item : {"[1]  Remote Access", "[2]  Spitfire", "[3]  WildCat", "[0]  Not Listed"}) {
+    PutIndented(26, item);
+    EndLine();
+  }
+  EndLine();
+  PutIndented(29, "Type Of BBS: ");
+  SetColour(kYellow);
+  return AskKey("1230", false) - '0';
+}
+
+char AskWinningNumbers() {
+  EndLine();
+  EndLine();
+  SetColour(kWhite);
+  PutText("  Would You Like To Add Each Week's Winning Numbers To Screens? ", 0);
+  EndLine();
+  SetColour(kLightBlue);
+  PutText("  (You'll Have To Run UPDATE.EXE Once A Week To Update Winning Numbers)", 0);
+  EndLine();
+  MoveCursor(65, 21);  // just after the question, when the paths took one try
+  return AskKey("YyNn", true);
+}
+
+void ShowDone() {
+  EndLine();
+  EndLine();
+  SetColour(kBlinkingWhite);
+  PutIndented(33, "Done!");
+  EndLine();
+}
+
+}  // namespace
+
+int main() {
+  ConsoleStart();
+  ClearScreen();
+  ShowTitle();
+  Settings settings;
+  AskPaths(settings);
+  AskRipPath(settings);
+  ShowPauseSample();
+  settings.PauseAnswer = AskPauseLine();
+  settings.BbsType = AskBbsType();
+  settings.WinningAnswer = std::string(1, AskWinningNumbers());
+  SaveSettings(settings);
+  ShowDone();
+  return 0;
+}
