@@ -113,4 +113,57 @@ TEST_F(FaultSweep, EveryFailedCallOfAGeneratorRunIsReportedAndLosesNothing) {
   std::printf("generator: %ld file calls a run, %d runs each with one call failed\n", clean.calls, failedRuns);
 }
 
+// A scripted dialogue that saves one data file, swept the same way.
+struct Dialogue {
+  const char* program;
+  const char* input;
+  const char* file;     // the file it replaces
+  const char* routine;  // the routine that reports its failures
+  std::string written;  // the file's bytes after a clean run
+};
+
+TEST_F(FaultSweep, EveryFailedCallOfAScriptedDialogueIsReportedAndLosesNothing) {
+  const Dialogue dialogues[] = {
+      {PREP14B_PATH, "/bbs/a.ans\n/bbs/a.asc\n/bbs/a.rip\ny3N", "NUR14B.CFG", "SaveSettings",
+       "/bbs/a.ans\r\n/bbs/a.asc\r\n/bbs/a.rip\r\ny\r\n3\r\nN\r\n"},
+      {UPDATE_PATH, "5\nMarch\n95\n03 12 19 27 33 41\n", "WIN.DAT", "SaveWinningLine",
+       "   Winning Numbers For Saturday 5 March 95 Are: 03 12 19 27 33 41"},
+  };
+  const std::string old = "old contents\r\n";
+  for (const Dialogue& d : dialogues) {
+    SCOPED_TRACE(d.program);
+    auto layOut = [&] {
+      RemoveTree(dir);
+      mkdir(dir.c_str(), 0755);
+      WriteFile(dir + "/" + d.file, old);
+    };
+    layOut();
+    RunResult clean = RunWithFaults({d.program}, dir, dir, 0, 0, d.input);
+    ASSERT_EQ(clean.status, 0) << clean.out << clean.err;
+    ASSERT_EQ(ReadFile(dir + "/" + d.file), d.written);
+    ASSERT_GT(clean.calls, 0);
+    int failedRuns = 0;
+    for (const Injected& e : kErrors) {
+      for (long nth = 1; nth <= clean.calls; ++nth) {
+        SCOPED_TRACE("errno " + std::to_string(e.err) + ", call " + std::to_string(nth));
+        layOut();
+        RunResult r = RunWithFaults({d.program}, dir, dir, nth, e.err, d.input);
+        int number = 0;
+        std::string routine;
+        ASSERT_TRUE(ParseRuntimeError(r.out, number, routine)) << r.out << r.err;
+        EXPECT_EQ(routine, d.routine);
+        EXPECT_EQ(number, e.writeNumber);
+        EXPECT_EQ(r.status, number);
+        std::string now = ReadFile(dir + "/" + d.file);
+        EXPECT_TRUE(now == old || now == d.written) << now;
+        EXPECT_EQ(ListDir(dir), std::vector<std::string>{d.file});
+        ++failedRuns;
+        if (HasFailure()) return;
+      }
+    }
+    std::printf("%s: %ld file calls a run, %d runs each with one call failed\n", d.routine, clean.calls,
+                failedRuns);
+  }
+}
+
 }  // namespace
