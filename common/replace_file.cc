@@ -51,7 +51,9 @@ std::string TemporaryName(const std::string& target, long pid) {
 
 // Removes what a writer killed between naming and renaming its file left.
 void RemoveStaleTemporaries(const std::string& target) {
-  std::string prefix = "." + BaseOf(target) + ".";
+  std::string prefix(1, '.');
+  prefix += BaseOf(target);
+  prefix += '.';
   DIR* d = opendir(DirectoryOf(target).c_str());
   if (!d) return;
   while (dirent* e = readdir(d)) {
