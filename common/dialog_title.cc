@@ -8,18 +8,21 @@ namespace {
 
 void ShowRule() {
   SetColour(kRed);
-  PutText("", 23);
-  PutText(std::string(25, '\xC4'), 0);
+  PutIndented(23, std::string(25, '\xC4'));
   EndLine();
 }
 
 }  // namespace
 
+void PutIndented(int blanks, std::string_view text) {
+  PutText("", blanks);
+  PutText(text, 0);
+}
+
 void ShowTitle() {
   ShowRule();
   SetColour(kCyan);
-  PutText("", 23);
-  PutText("NUMBRELLA v1.4 bETA", 0);
+  PutIndented(23, "NUMBRELLA v1.4 bETA");
   EndLine();
   ShowRule();
 }

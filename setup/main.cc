@@ -14,11 +14,6 @@ constexpr int kWrongKeyMs = 100;
 
 const char kSameName[] = "  Cannot Use The Same Name For Both Files!";
 
-void PutIndented(int blanks, std::string_view text) {
-  PutText("", blanks);
-  PutText(text, 0);
-}
-
 // Waits for one of keys, unechoed; any other key sounds a tone and is forgotten.
 char AskKey(std::string_view keys, bool recolour) {
   for (;;) {

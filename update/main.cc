@@ -27,11 +27,6 @@ const EntryField kFields[] = {
      &WinningEntry::numbers},
 };
 
-void PutIndented(int blanks, const char* text) {
-  PutText("", blanks);
-  PutText(text, 0);
-}
-
 void ShowHeading() {
   SetColour(kLightBlue);
   PutIndented(25, "Weekly Numbers Updater");
