@@ -16,9 +16,3 @@ void Line(DisplayText& screen, std::string_view pieces);
 void BlankLine(DisplayText& screen);
 // n copies of one byte, for rules and indents.
 std::string Repeat(char c, int n);
-// A number right-aligned in two columns.
-std::string Number2(int value);
-
-// Replaces the file at path with the screen, or sends it to standard output
-// when path is empty; stops through RunIoError naming routine.
-void WriteDisplayFile(const std::string& path, const DisplayText& screen, const char* routine);

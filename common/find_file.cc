@@ -1,15 +1,13 @@
 #include "find_file.h"
 
+#include <cerrno>
 #include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
 
-namespace {
+#include "run_error.h"
 
-bool IsPlainFile(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
+namespace {
 
 std::string JoinPath(const std::string& dir, const std::string& name) {
   if (dir.empty() || dir == ".") return name;
@@ -18,11 +16,13 @@ std::string JoinPath(const std::string& dir, const std::string& name) {
 
 }  // namespace
 
-std::string FindIgnoringCase(const std::string& dir, const std::string& name) {
+std::string FindIgnoringCase(const std::string& dir, const std::string& name, const char* routine) {
   struct stat st;
   if (lstat(JoinPath(dir, name).c_str(), &st) == 0) return name;
   DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-  if (!d) return {};
+  if (!d && (errno == EMFILE || errno == ENFILE || errno == ENOMEM))
+    RunIoError(DosErrorNumber(errno, IoKind::Read), routine, name);
+  if (!d) return {};  // a directory we may not list holds no other case for us
   std::string best;
   while (dirent* e = readdir(d)) {
     if (strcasecmp(e->d_name, name.c_str()) != 0) continue;
@@ -32,7 +32,10 @@ std::string FindIgnoringCase(const std::string& dir, const std::string& name) {
   return best;
 }
 
-bool PlainFileExists(const std::string& dir, const std::string& name) {
-  std::string found = FindIgnoringCase(dir, name);
-  return !found.empty() && IsPlainFile(JoinPath(dir, found));
+bool IsPlainFile(const std::string& dir, const std::string& name, const char* routine) {
+  struct stat st;
+  if (stat(JoinPath(dir, name).c_str(), &st) == 0) return S_ISREG(st.st_mode);
+  if (errno != ENOENT && errno != ENOTDIR && errno != ELOOP)
+    RunIoError(DosErrorNumber(errno, IoKind::Read), routine, name);
+  return false;
 }

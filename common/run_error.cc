@@ -22,7 +22,13 @@ int DosErrorNumber(int err, IoKind kind) {
   case EPERM:
   case EROFS:
   case EISDIR:
+  case EBUSY:
+  case ETXTBSY:
     return 5;
+  case ENOMEM:
+    return 8;
+  case EBADF:
+    return 6;  // "invalid handle": a descriptor's name that is not open
   case ENOSPC:
   case EDQUOT:
   case EFBIG:

@@ -2,19 +2,17 @@
 
 #include "find_file.h"
 #include "read_file.h"
-#include "replace_file.h"
 #include "run_error.h"
 #include "text_reader.h"
+#include "write_file.h"
 
 const char kSettingsName[] = "NUR14B.CFG";
 
 namespace {
 
-// A sysop may have copied the file under another case.
-std::string SettingsFileName() {
-  std::string found = FindIgnoringCase(".", kSettingsName);
-  return found.empty() ? kSettingsName : found;
-}
+// Six lines of at most 255 characters need far less; what lies beyond this
+// is never read, whatever the file's size.
+constexpr size_t kSettingsReadLimit = 64 * 1024;
 
 }  // namespace
 
@@ -41,20 +39,16 @@ std::string FormatSettings(const Settings& s) {
   return bytes;
 }
 
-Settings LoadSettings() {
-  std::string name = SettingsFileName();
-  std::string bytes;
-  ReadFailure failed = ReadWholeFile(name, bytes);
-  if (failed.err) RunIoError(DosErrorNumber(failed.err, IoKind::Read), "LoadSettings", name);
+Settings LoadSettings(const std::string& name) {
+  std::string bytes = ReadFileOrStop(name, kSettingsReadLimit, "LoadSettings");
   Settings settings;
   if (!ParseSettings(bytes, settings)) RunIoError(kBadNumeric, "LoadSettings", name);
   return settings;
 }
 
 void SaveSettings(const Settings& settings) {
-  std::string name = SettingsFileName();
-  ReplaceFailure failed = ReplaceFile(name, FormatSettings(settings), Durability::Synced);
-  if (failed.err)
-    RunIoError(DosErrorNumber(failed.err, failed.creating ? IoKind::Create : IoKind::Write),
-               "SaveSettings", name);
+  // A sysop may have copied the file under another case.
+  std::string found = FindIgnoringCase(".", kSettingsName, "SaveSettings");
+  WriteFileOrStop(found.empty() ? kSettingsName : found, FormatSettings(settings),
+                  Flush::ContentsAndName, "SaveSettings");
 }

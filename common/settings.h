@@ -25,7 +25,8 @@ bool ParseSettings(std::string_view bytes, Settings& settings);
 // The file's bytes for these settings.
 std::string FormatSettings(const Settings& settings);
 
-// Loads "NUR14B.CFG" from the working directory; stops through RunIoError.
-Settings LoadSettings();
+// Loads the settings from name, the case of "NUR14B.CFG" the working
+// directory holds; stops through RunIoError.
+Settings LoadSettings(const std::string& name);
 // Replaces "NUR14B.CFG" whole; stops through RunIoError.
 void SaveSettings(const Settings& settings);

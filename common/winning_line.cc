@@ -2,9 +2,8 @@
 
 #include "find_file.h"
 #include "read_file.h"
-#include "replace_file.h"
-#include "run_error.h"
 #include "text_reader.h"
+#include "write_file.h"
 
 const char kWinningName[] = "WIN.DAT";
 const char kWinningNewName[] = "Win.Dat";
@@ -19,21 +18,14 @@ std::string ParseWinningLine(std::string_view bytes) {
   return ReadTextLine(r);
 }
 
-std::string LoadWinningLine() {
-  std::string found = FindIgnoringCase(".", kWinningName);
-  std::string name = found.empty() ? kWinningName : found;
-  std::string bytes;
-  ReadFailure failed = ReadWholeFile(name, bytes);
-  if (failed.err) RunIoError(DosErrorNumber(failed.err, IoKind::Read), "LoadWinningLine", name);
-  return ParseWinningLine(bytes);
+std::string LoadWinningLine(const std::string& name) {
+  // The line is cut at kMaxText, so nothing past it is ever read.
+  return ParseWinningLine(ReadFileOrStop(name, kMaxText, "LoadWinningLine"));
 }
 
 void SaveWinningLine(const WinningEntry& entry) {
   // The directory must never hold two case-variants of the file.
-  std::string found = FindIgnoringCase(".", kWinningName);
-  std::string name = found.empty() ? kWinningNewName : found;
-  ReplaceFailure failed = ReplaceFile(name, FormatWinningLine(entry), Durability::Synced);
-  if (failed.err)
-    RunIoError(DosErrorNumber(failed.err, failed.creating ? IoKind::Create : IoKind::Write),
-               "SaveWinningLine", name);
+  std::string found = FindIgnoringCase(".", kWinningName, "SaveWinningLine");
+  WriteFileOrStop(found.empty() ? kWinningNewName : found, FormatWinningLine(entry),
+                  Flush::ContentsAndName, "SaveWinningLine");
 }

@@ -16,7 +16,8 @@ std::string FormatWinningLine(const WinningEntry& entry);
 // The first line of the file's bytes, cut to 255 characters.
 std::string ParseWinningLine(std::string_view bytes);
 
-// Loads the line from the working directory; stops through RunIoError.
-std::string LoadWinningLine();
+// Loads the line from name, the case of "WIN.DAT" the working directory
+// holds; stops through RunIoError.
+std::string LoadWinningLine(const std::string& name);
 // Replaces the file whole, whichever case it has; stops through RunIoError.
 void SaveWinningLine(const WinningEntry& entry);

@@ -3,6 +3,7 @@
 #include "bbs_type.h"
 #include "screen_texts.h"
 #include "screens.h"
+#include "write_file.h"
 
 namespace {
 
@@ -48,5 +49,5 @@ DisplayText BuildAnsiScreen(const Bulletin& b) {
 
 void WriteAnsiScreen(const Bulletin& b) {
   AnnounceScreen("Writing Ansi Screen To:  ", b.settings.AnsiPath, b, "Ansi");
-  WriteDisplayFile(b.settings.AnsiPath, BuildAnsiScreen(b), "WriteAnsiScreen");
+  WriteFileOrStop(b.settings.AnsiPath, BuildAnsiScreen(b).bytes, Flush::Contents, "WriteAnsiScreen");
 }

@@ -1,6 +1,7 @@
 #include "bbs_type.h"
 #include "screen_texts.h"
 #include "screens.h"
+#include "write_file.h"
 
 namespace {
 
@@ -46,5 +47,5 @@ DisplayText BuildAsciiScreen(const Bulletin& b) {
 
 void WriteAsciiScreen(const Bulletin& b) {
   AnnounceScreen("Writing Ascii Screen To: ", b.settings.AsciiPath, b, "Ascii");
-  WriteDisplayFile(b.settings.AsciiPath, BuildAsciiScreen(b), "WriteAsciiScreen");
+  WriteFileOrStop(b.settings.AsciiPath, BuildAsciiScreen(b).bytes, Flush::Contents, "WriteAsciiScreen");
 }

@@ -1,6 +1,7 @@
 #include "bbs_type.h"
 #include "screen_texts.h"
 #include "screens.h"
+#include "write_file.h"
 
 std::string RipEscaped(std::string_view text) {
   std::string escaped;
@@ -33,5 +34,5 @@ DisplayText BuildRipScreen(const Bulletin& b) {
 
 void WriteRipScreen(const Bulletin& b) {
   AnnounceScreen("Writing Rip Screen To:  ", b.settings.RipPath, b, "Rip");
-  WriteDisplayFile(b.settings.RipPath, BuildRipScreen(b), "WriteRipScreen");
+  WriteFileOrStop(b.settings.RipPath, BuildRipScreen(b).bytes, Flush::Contents, "WriteRipScreen");
 }

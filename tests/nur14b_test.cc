@@ -1,6 +1,7 @@
 // NUR14B run as a real process in a temporary working directory.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <sstream>
@@ -187,3 +188,134 @@ TEST_F(Nur14bRun, NewScreensGetTheUmaskAndOldOnesKeepTheirMode) {
 }
 
 }  // namespace
+
+// What a display path names decides how it is written.
+class Nur14bPaths : public Nur14bRun {
+ protected:
+  void Configure(const std::string& ans, const std::string& asc, const std::string& rip,
+                 const char* winning = "N") {
+    WriteFile(At("NUR14B.CFG"), ans + "\r\n" + asc + "\r\n" + rip + "\r\nN\r\n0\r\n" + winning + "\r\n");
+  }
+  ProcessResult RunInShell(const std::string& command) {
+    ProcessOptions o;
+    o.cwd = dir;
+    return RunProcess({"/bin/sh", "-c", command}, o);
+  }
+};
+
+TEST_F(Nur14bPaths, DescriptorNamesWriteToTheDescriptorTheBbsGaveUs) {
+  Configure("/dev/stdout", "/dev/fd/1", "/proc/self/fd/1");
+  WriteFile(At("lucky.log"), "earlier runs\n");
+  ProcessResult r = RunInShell(std::string("exec '") + NUR14B_PATH + "' >>lucky.log");
+  ASSERT_EQ(r.status, 0) << r.out;
+  std::string log = ReadFile(At("lucky.log"));
+  EXPECT_EQ(log.rfind("earlier runs\n\nNumbrella V1.4\n", 0), 0u) << log;
+  size_t ansi = log.find("Writing Ansi Screen To:  /dev/stdout\n\x1b[?7h");
+  size_t ascii = log.find("Writing Ascii Screen To: /dev/fd/1\n \r\n");
+  size_t rip = log.find("Writing Rip Screen To:  /proc/self/fd/1\n!|*|1K|");
+  EXPECT_NE(ansi, std::string::npos) << log;
+  EXPECT_LT(ansi, ascii);
+  EXPECT_LT(ascii, rip);
+  EXPECT_NE(rip, std::string::npos);
+  EXPECT_EQ(ListDir(dir), (std::vector<std::string>{"NUR14B.CFG", "lucky.log"}));
+}
+
+TEST_F(Nur14bPaths, NeverWritesAScreenOverTheDataFilesItRead) {
+  struct Case {
+    std::string ans, rip;
+    const char* line;
+  } cases[] = {
+      {"WIN.DAT", "x.rip", "Runtime error 005 at WriteAnsiScreen (WIN.DAT).\n"},
+      {"x.ans", "nur14b.cfg", "Runtime error 005 at WriteRipScreen (nur14b.cfg).\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ans + " " + c.rip);
+    RemoveTree(dir);
+    mkdir(dir.c_str(), 0700);
+    WriteFile(At("nur14b.cfg"), c.ans + "\r\nx.asc\r\n" + c.rip + "\r\nN\r\n0\r\nY\r\n");
+    WriteFile(At("WIN.DAT"), kWinning);
+    std::string config = ReadFile(At("nur14b.cfg"));
+    ProcessResult r = Run();
+    EXPECT_EQ(r.status, 5);
+    ASSERT_GE(r.out.size(), strlen(c.line));
+    EXPECT_EQ(r.out.substr(r.out.size() - strlen(c.line)), c.line);
+    EXPECT_EQ(ReadFile(At("WIN.DAT")), kWinning);
+    EXPECT_EQ(ReadFile(At("nur14b.cfg")), config);
+  }
+}
+
+TEST_F(Nur14bPaths, DosStylePathsNameTheirFileOrNone) {
+  mkdir(At("text").c_str(), 0755);
+  Configure("text\\LUCKY.ANS", "text\\lucky.asc", ".\\text\\lucky.rip");
+  ProcessResult r = Run();
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("Writing Ansi Screen To:  text\\LUCKY.ANS\n"), std::string::npos);
+  EXPECT_EQ(ListDir(At("text")), (std::vector<std::string>{"LUCKY.ANS", "lucky.asc", "lucky.rip"}));
+
+  struct Case {
+    std::string path;
+    const char* line;
+  } bad[] = {
+      {"C:\\BBS\\LUCKY.ANS", "Runtime error 003 at WriteAnsiScreen (C:\\BBS\\LUCKY.ANS).\n"},
+      {std::string("a.ans\0junk", 10), "Runtime error 003 at WriteAnsiScreen (a.ans"},
+  };
+  for (const Case& c : bad) {
+    SCOPED_TRACE(c.line);
+    Configure(c.path, "x.asc", "x.rip");
+    ProcessResult failed = Run();
+    EXPECT_EQ(failed.status, 3);
+    EXPECT_NE(failed.out.find(c.line), std::string::npos) << failed.out;
+    EXPECT_EQ(ListDir(dir), (std::vector<std::string>{"NUR14B.CFG", "text"}));
+  }
+}
+
+TEST_F(Nur14bPaths, HugeDataFilesAreReadOnlyAsFarAsTheirLinesGo) {
+  Configure("x.ans", "x.asc", "x.rip", "Y");
+  WriteFile(At("WIN.DAT"), std::string(kWinning) + "\r\n");
+  for (const char* name : {"NUR14B.CFG", "WIN.DAT"}) {
+    ASSERT_EQ(truncate(At(name).c_str(), 4L << 30), 0);  // sparse: 4 GB of NULs after the lines
+  }
+  ProcessOptions o;
+  o.memoryLimit = 256L << 20;
+  ProcessResult r = Run(o);
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_LT(r.peakKiB, 8 * 1024) << "peak resident set in KiB";
+  EXPECT_NE(ReadFile(At("x.asc")).find(std::string("\r\n") + kWinning + "\r\n"), std::string::npos);
+  RecordProperty("peak_kib", static_cast<int>(r.peakKiB));
+}
+
+// The week as it runs on a board: the sysop as root, the BBS as its own user.
+TEST_F(Nur14bPaths, FilesWrittenByRootStayTheBbsUsers) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to act as the sysop and as nobody";
+  ProcessOptions asBbs;
+  asBbs.uid = 65534;
+  asBbs.gid = 65534;
+  chmod(dir.c_str(), 0755);
+  if (RunProcess({"/usr/bin/test", "-x", NUR14B_PATH}, asBbs).status != 0)
+    GTEST_SKIP() << "nobody cannot reach " << NUR14B_PATH;
+  ASSERT_EQ(chown(dir.c_str(), 65534, 65534), 0);
+  Configure("lucky.ans", "lucky.asc", "lucky.rip", "Y");
+  WriteFile(At("Win.Dat"), "last week");
+  for (const char* name : {"NUR14B.CFG", "Win.Dat"}) {
+    ASSERT_EQ(chown(At(name).c_str(), 65534, 65534), 0);
+    chmod(At(name).c_str(), 0600);
+  }
+  asBbs.cwd = dir;
+  ASSERT_EQ(RunProcess({NUR14B_PATH}, asBbs).status, 0);  // the BBS's own run first
+
+  ProcessOptions asRoot;
+  asRoot.cwd = dir;
+  asRoot.input = "26\nDecember\n2026\n03 12 19 27 33 41\n";
+  ASSERT_EQ(RunProcess({UPDATE_PATH}, asRoot).status, 0);
+  asRoot.input = "";
+  ASSERT_EQ(RunProcess({NUR14B_PATH}, asRoot).status, 0);
+  for (const char* name : {"Win.Dat", "lucky.ans", "lucky.asc", "lucky.rip"}) {
+    struct stat st;
+    ASSERT_EQ(stat(At(name).c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u) << name;
+    EXPECT_EQ(st.st_gid, 65534u) << name;
+  }
+  ProcessResult after = RunProcess({NUR14B_PATH}, asBbs);
+  EXPECT_EQ(after.status, 0) << after.out;
+  EXPECT_NE(ReadFile(At("lucky.asc")).find("December 2026"), std::string::npos);
+}

@@ -1,19 +1,23 @@
-/* LD_PRELOAD shim: counts file calls under $FAULT_DIR and can make the Nth one fail.
+/* LD_PRELOAD shim: counts the file calls the programs make under $FAULT_DIR,
+ * can make the Nth one fail, and checks that nothing is renamed before its
+ * contents were flushed.
  *
  * Environment:
- *   FAULT_DIR=dir          only opens/creats/renames of paths under dir, and read/write/
- *                          fsync/fdatasync/close on fds those opens returned, are counted
+ *   FAULT_DIR=dir          calls on paths under dir, and on descriptors opened there, count
  *   FAULT_NTH=n            the nth counted call (1-based) fails instead of running
  *   FAULT_ERRNO=e          errno of that failure (default EIO)
- *   FAULT_ONLY=op,op       count only these ops: open read write fsync fdatasync close rename
- *                          (open covers creat and openat, rename covers renameat/renameat2)
- *   FAULT_COUNT_FILE=path  at exit, the number of counted calls is written there
+ *   FAULT_COUNT_FILE=path  at exit: "CALLS FAILED_OP UNFLUSHED_RENAMES"
  *
- * Only calls that reach these symbols through the dynamic linker are seen; calls glibc
- * makes internally (fopen, fwrite, fclose) bypass them. Nothing here allocates after
- * setup, and bookkeeping never leaks into errno. */
+ * The ops are those the programs' code reaches (nm -D on them lists the symbols):
+ * open read write fsync close fchmod fchown rename unlink opendir stat readlink.
+ * glibc's fortified spellings (__open_2, __read_chk, __readlink_chk) are what those
+ * calls become where _FORTIFY_SOURCE is on by default, as on Ubuntu.
+ *
+ * An unflushed rename is one whose source file was written through a descriptor
+ * after its last fsync: after a power cut it could come back empty. */
 #define _GNU_SOURCE
 #undef _FORTIFY_SOURCE /* the fortify headers turn open() into an inline wrapper */
+#include <dirent.h>
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -27,52 +31,50 @@
 
 #define EXPORT __attribute__((visibility("default")))
 
-/* glibc's fortified entry points; declared only by its fortify headers. */
 EXPORT int __open_2(const char *path, int flags);
-EXPORT int __open64_2(const char *path, int flags);
-EXPORT int __openat_2(int dirfd, const char *path, int flags);
-EXPORT int __openat64_2(int dirfd, const char *path, int flags);
 EXPORT ssize_t __read_chk(int fd, void *buf, size_t n, size_t buflen);
+EXPORT ssize_t __readlink_chk(const char *path, char *buf, size_t n, size_t buflen);
 
-enum op { OP_OPEN, OP_READ, OP_WRITE, OP_FSYNC, OP_FDATASYNC, OP_CLOSE, OP_RENAME, OP_COUNT };
-static const char *const op_names[OP_COUNT] = {"open",      "read",  "write", "fsync",
-                                               "fdatasync", "close", "rename"};
+enum op { OP_OPEN, OP_READ, OP_WRITE, OP_FSYNC, OP_CLOSE, OP_FCHMOD, OP_FCHOWN,
+          OP_RENAME, OP_UNLINK, OP_OPENDIR, OP_STAT, OP_READLINK, OP_COUNT };
+static const char *const op_names[OP_COUNT] = {"open",   "read",   "write",  "fsync",
+                                               "close",  "fchmod", "fchown", "rename",
+                                               "unlink", "opendir", "stat",  "readlink"};
 
-enum { MAX_FDS = 4096 };
+enum { MAX_FDS = 1024, MAX_FILES = 64 };
 
 static struct {
   int ready;
-  char dir[PATH_MAX];      /* FAULT_DIR, absolute and lexically normalized */
-  char real_dir[PATH_MAX]; /* the same with symlinks resolved, as getcwd() reports it */
+  char dir[PATH_MAX];      /* FAULT_DIR, absolute */
+  char real_dir[PATH_MAX]; /* the same with links resolved, as getcwd() reports it */
   char count_file[PATH_MAX];
-  unsigned only; /* bit per enum op */
-  long nth;
-  int err;
-  long count;
+  long nth, count;
+  int err, failed_op;
   pid_t pid; /* a forked child must not overwrite the parent's count */
-  unsigned char tracked[MAX_FDS];
+  signed char file_of[MAX_FDS]; /* index into files for a tracked fd, else -1 */
+  struct { dev_t dev; ino_t ino; int dirty; } files[MAX_FILES];
+  int nfiles;
+  long unflushed;
 } S;
 
 static struct {
   int (*open)(const char *, int, ...);
-  int (*open64)(const char *, int, ...);
-  int (*openat)(int, const char *, int, ...);
-  int (*openat64)(int, const char *, int, ...);
-  int (*creat)(const char *, mode_t);
-  int (*creat64)(const char *, mode_t);
   int (*open_2)(const char *, int);
-  int (*open64_2)(const char *, int);
-  int (*openat_2)(int, const char *, int);
-  int (*openat64_2)(int, const char *, int);
   ssize_t (*read)(int, void *, size_t);
   ssize_t (*read_chk)(int, void *, size_t, size_t);
   ssize_t (*write)(int, const void *, size_t);
   int (*fsync)(int);
-  int (*fdatasync)(int);
   int (*close)(int);
+  int (*fchmod)(int, mode_t);
+  int (*fchown)(int, uid_t, gid_t);
   int (*rename)(const char *, const char *);
-  int (*renameat)(int, const char *, int, const char *);
-  int (*renameat2)(int, const char *, int, const char *, unsigned);
+  int (*unlink)(const char *);
+  DIR *(*opendir)(const char *);
+  int (*stat)(const char *, struct stat *);
+  int (*lstat)(const char *, struct stat *);
+  int (*fstat)(int, struct stat *);
+  ssize_t (*readlink)(const char *, char *, size_t);
+  ssize_t (*readlink_chk)(const char *, char *, size_t, size_t);
 } R;
 
 /* memcpy because ISO C has no conversion from void * to a function pointer. */
@@ -82,261 +84,149 @@ static void resolve(void *slot, size_t size, const char *name) {
 }
 #define RESOLVE(field, name) resolve(&R.field, sizeof R.field, name)
 
-static void die(const char *what, const char *value) {
-  const char *parts[] = {"fault_inject: bad ", what, ": ", value, "\n"};
-  for (size_t i = 0; i < sizeof parts / sizeof parts[0]; i++)
-    R.write(2, parts[i], strlen(parts[i]));
-  _exit(125);
-}
-
-static long parse_long(const char *name, const char *value) {
+static long parse_long(const char *value) {
   char *end;
-  errno = 0;
   long v = strtol(value, &end, 10);
-  if (errno || end == value || *end || v < 0) die(name, value);
+  if (end == value || *end || v < 0) {
+    static const char msg[] = "fault_inject: bad number in the environment\n";
+    R.write(2, msg, sizeof msg - 1);
+    _exit(125);
+  }
   return v;
 }
 
-/* Collapses "//", "/./" and "/../" of an absolute path in place (output never outruns input). */
-static void normalize(char *p) {
-  char *w = p;
-  const char *r = p;
-  while (*r) {
-    while (*r == '/') r++;
-    const char *s = r;
-    while (*r && *r != '/') r++;
-    size_t n = (size_t)(r - s);
-    if (n == 0 || (n == 1 && s[0] == '.')) continue;
-    if (n == 2 && s[0] == '.' && s[1] == '.') {
-      while (w > p && *--w != '/') {
-      }
-      continue;
-    }
-    *w++ = '/';
-    memmove(w, s, n);
-    w += n;
-  }
-  if (w == p) *w++ = '/';
-  *w = '\0';
-}
-
-/* Writes base + "/" + rel (or rel alone if absolute) into out, normalized; 0 if too long. */
-static int absolute(char *out, size_t size, const char *base, const char *rel) {
-  size_t nb = rel[0] == '/' ? 0 : strlen(base), nr = strlen(rel);
-  if (nb + 1 + nr + 1 > size) return 0;
-  memcpy(out, base, nb);
-  out[nb] = '/';
-  memcpy(out + nb + 1, rel, nr + 1);
-  normalize(out);
-  return 1;
-}
-
-static void parse_only(const char *list) {
-  S.only = 0;
-  for (const char *p = list; *p;) {
-    size_t n = strcspn(p, ",");
-    int found = 0;
-    for (int i = 0; i < OP_COUNT; i++) {
-      if (strlen(op_names[i]) == n && strncmp(op_names[i], p, n) == 0) {
-        S.only |= 1u << i;
-        found = 1;
-      }
-    }
-    if (!found && n) die("FAULT_ONLY", list);
-    p += n + (p[n] == ',');
-  }
-}
-
-/* Runs once, from the constructor or from whichever call comes first. */
 static void init(void) {
   if (S.ready) return;
   S.ready = 1;
   RESOLVE(open, "open");
-  RESOLVE(open64, "open64");
-  RESOLVE(openat, "openat");
-  RESOLVE(openat64, "openat64");
-  RESOLVE(creat, "creat");
-  RESOLVE(creat64, "creat64");
   RESOLVE(open_2, "__open_2");
-  RESOLVE(open64_2, "__open64_2");
-  RESOLVE(openat_2, "__openat_2");
-  RESOLVE(openat64_2, "__openat64_2");
   RESOLVE(read, "read");
   RESOLVE(read_chk, "__read_chk");
   RESOLVE(write, "write");
   RESOLVE(fsync, "fsync");
-  RESOLVE(fdatasync, "fdatasync");
   RESOLVE(close, "close");
+  RESOLVE(fchmod, "fchmod");
+  RESOLVE(fchown, "fchown");
   RESOLVE(rename, "rename");
-  RESOLVE(renameat, "renameat");
-  RESOLVE(renameat2, "renameat2");
+  RESOLVE(unlink, "unlink");
+  RESOLVE(opendir, "opendir");
+  RESOLVE(stat, "stat");
+  RESOLVE(lstat, "lstat");
+  RESOLVE(fstat, "fstat");
+  RESOLVE(readlink, "readlink");
+  RESOLVE(readlink_chk, "__readlink_chk");
 
   int saved = errno;
   S.pid = getpid();
-  S.only = ~0u;
   S.err = EIO;
+  S.failed_op = -1;
+  memset(S.file_of, -1, sizeof S.file_of);
   const char *v;
   char cwd[PATH_MAX];
-  if ((v = getenv("FAULT_DIR")) && *v && getcwd(cwd, sizeof cwd) &&
-      absolute(S.dir, sizeof S.dir, cwd, v) && !realpath(S.dir, S.real_dir))
-    S.real_dir[0] = '\0';
-  if ((v = getenv("FAULT_NTH"))) S.nth = parse_long("FAULT_NTH", v);
-  if ((v = getenv("FAULT_ERRNO"))) S.err = (int)parse_long("FAULT_ERRNO", v);
-  if ((v = getenv("FAULT_ONLY"))) parse_only(v);
-  if ((v = getenv("FAULT_COUNT_FILE")) && strlen(v) < sizeof S.count_file)
-    strcpy(S.count_file, v);
+  if ((v = getenv("FAULT_DIR")) && *v) {
+    size_t n = strlen(v);
+    if (v[0] == '/' && n < sizeof S.dir) memcpy(S.dir, v, n + 1);
+    else if (getcwd(cwd, sizeof cwd) && strlen(cwd) + 1 + n < sizeof S.dir)
+      strcat(strcat(strcpy(S.dir, cwd), "/"), v);
+    if (!realpath(S.dir, S.real_dir)) S.real_dir[0] = '\0';
+  }
+  if ((v = getenv("FAULT_NTH"))) S.nth = parse_long(v);
+  if ((v = getenv("FAULT_ERRNO"))) S.err = (int)parse_long(v);
+  if ((v = getenv("FAULT_COUNT_FILE"))) snprintf(S.count_file, sizeof S.count_file, "%s", v);
   errno = saved;
 }
 
 __attribute__((constructor)) static void fault_init(void) { init(); }
 
-/* Runs from exit() too, after the program's own atexit handlers and static destructors. */
+/* Runs from exit() too, after the program's own atexit handlers. */
 __attribute__((destructor)) static void fault_fini(void) {
   if (!S.count_file[0] || getpid() != S.pid) return;
-  char num[24], *p = num + sizeof num;
-  long c = S.count;
-  do *--p = (char)('0' + c % 10);
-  while ((c /= 10) > 0);
+  char line[96];
+  int n = snprintf(line, sizeof line, "%ld %s %ld\n", S.count,
+                   S.failed_op >= 0 ? op_names[S.failed_op] : "-", S.unflushed);
   int fd = R.open(S.count_file, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return;
-  R.write(fd, p, (size_t)(num + sizeof num - p));
+  if (R.write(fd, line, (size_t)n) < 0) n = 0;
   R.close(fd);
 }
 
-static int prefix_of(const char *dir, const char *path) {
+static int starts_dir(const char *dir, const char *path) {
   size_t n = strlen(dir);
-  if (n == 0) return 0;
-  if (n == 1) return 1; /* "/" */
-  return strncmp(path, dir, n) == 0 && (path[n] == '/' || path[n] == '\0');
+  return n > 0 && strncmp(path, dir, n) == 0 && (path[n] == '/' || path[n] == '\0');
 }
 
-/* Whether path, resolved against dirfd like openat() would, lies under FAULT_DIR. */
-static int under(int dirfd, const char *path) {
+/* Whether path (relative to the working directory) lies under FAULT_DIR. Paths
+ * the programs use are plain: no "..", so a textual test is enough. */
+static int under(const char *path) {
   if (!S.dir[0] || !path) return 0;
   int saved = errno;
-  char base[PATH_MAX] = "", full[2 * PATH_MAX];
-  int ok = 1;
-  if (path[0] != '/' && dirfd == AT_FDCWD) {
-    ok = getcwd(base, sizeof base) != NULL;
-  } else if (path[0] != '/') {
-    char link[32] = "/proc/self/fd/", num[12], *p = num + sizeof num;
-    unsigned d = (unsigned)dirfd;
-    *--p = '\0';
-    do *--p = (char)('0' + d % 10);
-    while ((d /= 10) > 0);
-    strcat(link, p);
-    ssize_t n = readlink(link, base, sizeof base - 1);
-    ok = n > 0;
-    if (ok) base[n] = '\0';
-  }
-  ok = ok && absolute(full, sizeof full, base, path);
-  int in = ok && (prefix_of(S.dir, full) || prefix_of(S.real_dir, full));
+  char full[2 * PATH_MAX + 2] = "";
+  if (path[0] == '/') snprintf(full, sizeof full, "%s", path);
+  else if (getcwd(full, PATH_MAX)) snprintf(full + strlen(full), sizeof full - strlen(full), "/%s", path);
+  int in = starts_dir(S.dir, full) || (S.real_dir[0] && starts_dir(S.real_dir, full));
   errno = saved;
   return in;
 }
 
-/* Counts a call of op; true if it is the one to fail. */
-static int hit(enum op op) {
-  if (!(S.only & (1u << op))) return 0;
+/* Counts a call of op; true (errno set) if it is the one to fail. */
+static int fails(enum op op) {
   S.count++;
-  return S.nth > 0 && S.count == S.nth;
-}
-
-static int fd_tracked(int fd) { return fd >= 0 && fd < MAX_FDS && S.tracked[fd]; }
-
-/* For read/write/fsync/fdatasync: true (errno set) if the call must fail without running. */
-static int fd_fails(int fd, enum op op) {
-  init();
-  if (!fd_tracked(fd) || !hit(op)) return 0;
+  if (S.nth == 0 || S.count != S.nth) return 0;
+  S.failed_op = op;
   errno = S.err;
   return 1;
 }
 
-/* Before an open: -1 (errno set) to fail it, else whether its fd is to be tracked. */
-static int open_begin(int dirfd, const char *path) {
+static int tracked(int fd) { return fd >= 0 && fd < MAX_FDS && S.file_of[fd] >= 0; }
+
+static int path_fails(const char *path, enum op op) {
   init();
-  int in = under(dirfd, path);
-  if (in && hit(OP_OPEN)) {
-    errno = S.err;
-    return -1;
-  }
-  return in;
+  return under(path) && fails(op);
 }
 
-/* Records the fd either way, so a reused number drops its old tracking. */
-static int open_end(int fd, int in) {
-  if (fd >= 0 && fd < MAX_FDS) S.tracked[fd] = (unsigned char)in;
+static int fd_fails(int fd, enum op op) {
+  init();
+  return tracked(fd) && fails(op);
+}
+
+static int file_index(dev_t dev, ino_t ino) {
+  for (int i = 0; i < S.nfiles; i++)
+    if (S.files[i].dev == dev && S.files[i].ino == ino) return i;
+  if (S.nfiles == MAX_FILES) return -1;
+  S.files[S.nfiles].dev = dev;
+  S.files[S.nfiles].ino = ino;
+  S.files[S.nfiles].dirty = 0;
+  return S.nfiles++;
+}
+
+/* Records a descriptor opened under FAULT_DIR, with the file it writes to. */
+static int opened(int fd, const char *path) {
+  if (fd < 0 || fd >= MAX_FDS) return fd;
+  S.file_of[fd] = -1;
+  struct stat st;
+  int saved = errno;
+  if (under(path) && R.fstat(fd, &st) == 0) {
+    int i = file_index(st.st_dev, st.st_ino);
+    S.file_of[fd] = (signed char)(i < 0 ? MAX_FILES : i);
+  }
+  errno = saved;
   return fd;
 }
 
-static mode_t mode_arg(int flags, va_list ap) {
-  return __OPEN_NEEDS_MODE(flags) ? (mode_t)va_arg(ap, int) : 0;
+static void mark(int fd, int dirty) {
+  if (tracked(fd) && S.file_of[fd] < MAX_FILES) S.files[S.file_of[fd]].dirty = dirty;
 }
 
 EXPORT int open(const char *path, int flags, ...) {
   va_list ap;
   va_start(ap, flags);
-  mode_t mode = mode_arg(flags, ap);
+  mode_t mode = __OPEN_NEEDS_MODE(flags) ? (mode_t)va_arg(ap, int) : 0;
   va_end(ap);
-  int in = open_begin(AT_FDCWD, path);
-  return in < 0 ? -1 : open_end(R.open(path, flags, mode), in);
-}
-
-EXPORT int open64(const char *path, int flags, ...) {
-  va_list ap;
-  va_start(ap, flags);
-  mode_t mode = mode_arg(flags, ap);
-  va_end(ap);
-  int in = open_begin(AT_FDCWD, path);
-  return in < 0 ? -1 : open_end(R.open64(path, flags, mode), in);
-}
-
-EXPORT int openat(int dirfd, const char *path, int flags, ...) {
-  va_list ap;
-  va_start(ap, flags);
-  mode_t mode = mode_arg(flags, ap);
-  va_end(ap);
-  int in = open_begin(dirfd, path);
-  return in < 0 ? -1 : open_end(R.openat(dirfd, path, flags, mode), in);
-}
-
-EXPORT int openat64(int dirfd, const char *path, int flags, ...) {
-  va_list ap;
-  va_start(ap, flags);
-  mode_t mode = mode_arg(flags, ap);
-  va_end(ap);
-  int in = open_begin(dirfd, path);
-  return in < 0 ? -1 : open_end(R.openat64(dirfd, path, flags, mode), in);
-}
-
-EXPORT int creat(const char *path, mode_t mode) {
-  int in = open_begin(AT_FDCWD, path);
-  return in < 0 ? -1 : open_end(R.creat(path, mode), in);
-}
-
-EXPORT int creat64(const char *path, mode_t mode) {
-  int in = open_begin(AT_FDCWD, path);
-  return in < 0 ? -1 : open_end(R.creat64(path, mode), in);
+  return path_fails(path, OP_OPEN) ? -1 : opened(R.open(path, flags, mode), path);
 }
 
 EXPORT int __open_2(const char *path, int flags) {
-  int in = open_begin(AT_FDCWD, path);
-  return in < 0 ? -1 : open_end(R.open_2(path, flags), in);
-}
-
-EXPORT int __open64_2(const char *path, int flags) {
-  int in = open_begin(AT_FDCWD, path);
-  return in < 0 ? -1 : open_end(R.open64_2(path, flags), in);
-}
-
-EXPORT int __openat_2(int dirfd, const char *path, int flags) {
-  int in = open_begin(dirfd, path);
-  return in < 0 ? -1 : open_end(R.openat_2(dirfd, path, flags), in);
-}
-
-EXPORT int __openat64_2(int dirfd, const char *path, int flags) {
-  int in = open_begin(dirfd, path);
-  return in < 0 ? -1 : open_end(R.openat64_2(dirfd, path, flags), in);
+  return path_fails(path, OP_OPEN) ? -1 : opened(R.open_2(path, flags), path);
 }
 
 EXPORT ssize_t read(int fd, void *buf, size_t n) {
@@ -348,44 +238,67 @@ EXPORT ssize_t __read_chk(int fd, void *buf, size_t n, size_t buflen) {
 }
 
 EXPORT ssize_t write(int fd, const void *buf, size_t n) {
-  return fd_fails(fd, OP_WRITE) ? -1 : R.write(fd, buf, n);
+  if (fd_fails(fd, OP_WRITE)) return -1;
+  ssize_t done = R.write(fd, buf, n);
+  if (done > 0) mark(fd, 1);
+  return done;
 }
 
-EXPORT int fsync(int fd) { return fd_fails(fd, OP_FSYNC) ? -1 : R.fsync(fd); }
-
-EXPORT int fdatasync(int fd) { return fd_fails(fd, OP_FDATASYNC) ? -1 : R.fdatasync(fd); }
+EXPORT int fsync(int fd) {
+  if (fd_fails(fd, OP_FSYNC)) return -1;
+  int rc = R.fsync(fd);
+  if (rc == 0) mark(fd, 0);
+  return rc;
+}
 
 /* On Linux the fd is gone even when close() fails, so the real close always runs. */
 EXPORT int close(int fd) {
   init();
-  int fail = fd_tracked(fd) && hit(OP_CLOSE);
-  if (fd_tracked(fd)) S.tracked[fd] = 0;
+  int fail = tracked(fd) && fails(OP_CLOSE);
+  if (fd >= 0 && fd < MAX_FDS) S.file_of[fd] = -1;
   int rc = R.close(fd);
   if (!fail) return rc;
   errno = S.err;
   return -1;
 }
 
-/* A rename counts if either end is under FAULT_DIR; -1 (errno set) means fail it. */
-static int rename_fails(int olddirfd, const char *old, int newdirfd, const char *new) {
-  init();
-  if (!(under(olddirfd, old) || under(newdirfd, new)) || !hit(OP_RENAME)) return 0;
-  errno = S.err;
-  return 1;
+EXPORT int fchmod(int fd, mode_t mode) { return fd_fails(fd, OP_FCHMOD) ? -1 : R.fchmod(fd, mode); }
+
+EXPORT int fchown(int fd, uid_t uid, gid_t gid) {
+  return fd_fails(fd, OP_FCHOWN) ? -1 : R.fchown(fd, uid, gid);
 }
 
 EXPORT int rename(const char *old, const char *new) {
-  return rename_fails(AT_FDCWD, old, AT_FDCWD, new) ? -1 : R.rename(old, new);
+  init();
+  if ((under(old) || under(new)) && fails(OP_RENAME)) return -1;
+  struct stat st;
+  int saved = errno;
+  if (under(old) && R.lstat(old, &st) == 0) {
+    int i = file_index(st.st_dev, st.st_ino);
+    if (i >= 0 && S.files[i].dirty) S.unflushed++;
+  }
+  errno = saved;
+  return R.rename(old, new);
 }
 
-EXPORT int renameat(int olddirfd, const char *old, int newdirfd, const char *new) {
-  return rename_fails(olddirfd, old, newdirfd, new) ? -1
-                                                     : R.renameat(olddirfd, old, newdirfd, new);
+EXPORT int unlink(const char *path) { return path_fails(path, OP_UNLINK) ? -1 : R.unlink(path); }
+
+EXPORT DIR *opendir(const char *path) { return path_fails(path, OP_OPENDIR) ? NULL : R.opendir(path); }
+
+EXPORT int stat(const char *path, struct stat *st) {
+  return path_fails(path, OP_STAT) ? -1 : R.stat(path, st);
 }
 
-EXPORT int renameat2(int olddirfd, const char *old, int newdirfd, const char *new,
-                     unsigned flags) {
-  return rename_fails(olddirfd, old, newdirfd, new)
-             ? -1
-             : R.renameat2(olddirfd, old, newdirfd, new, flags);
+EXPORT int lstat(const char *path, struct stat *st) {
+  return path_fails(path, OP_STAT) ? -1 : R.lstat(path, st);
+}
+
+EXPORT int fstat(int fd, struct stat *st) { return fd_fails(fd, OP_STAT) ? -1 : R.fstat(fd, st); }
+
+EXPORT ssize_t readlink(const char *path, char *buf, size_t n) {
+  return path_fails(path, OP_READLINK) ? -1 : R.readlink(path, buf, n);
+}
+
+EXPORT ssize_t __readlink_chk(const char *path, char *buf, size_t n, size_t buflen) {
+  return path_fails(path, OP_READLINK) ? -1 : R.readlink_chk(path, buf, n, buflen);
 }

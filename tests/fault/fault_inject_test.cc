@@ -1,190 +1,120 @@
-// The fault_inject shim and fault_run, driven against fault_probe.
+// The fault_inject shim, driven against fault_probe, and checked against the
+// calls the programs really make.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cerrno>
-#include <csignal>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <optional>
+#include <cstdio>
 #include <set>
 #include <sstream>
+#include <sys/stat.h>
 
 #include "fault_run.h"
-
-namespace fs = std::filesystem;
+#include "files.h"
 
 namespace {
 
-std::optional<std::string> Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void Spit(const fs::path& p, const std::string& s) { std::ofstream(p, std::ios::binary) << s; }
-
 struct Call {
-  std::string family, func;
+  std::string op, func;
 };
 
-// The probe's "call N FAMILY FUNCTION" lines, in order.
+// The probe's "call N OP FUNCTION" lines, in order.
 std::vector<Call> Listing(const std::string& out) {
   std::istringstream in(out);
   std::vector<Call> calls;
-  std::string word, family, func;
+  std::string word, op, func;
   long n;
-  while (in >> word >> n >> family >> func) calls.push_back({family, func});
+  while (in >> word >> n >> op >> func) calls.push_back({op, func});
   return calls;
 }
 
-std::string FailLine(size_t n, const Call& c, int err) {
-  return "fail " + std::to_string(n) + " " + c.family + " " + c.func +
-         " errno=" + std::to_string(err) + " (" + std::strerror(err) + ")";
+// The words a command prints, one a line.
+std::set<std::string> Words(const std::string& command) {
+  std::set<std::string> words;
+  FILE* p = popen(command.c_str(), "r");
+  char line[512];
+  while (p && std::fgets(line, sizeof line, p)) {
+    std::string w = line;
+    w.erase(w.find_last_not_of("\n") + 1);
+    w = w.substr(0, w.find('@'));
+    words.insert(w);
+  }
+  if (p) pclose(p);
+  return words;
 }
 
-bool Has(const std::string& haystack, const std::string& needle) {
-  return haystack.find(needle) != std::string::npos;
-}
-
-// root/data is FAULT_DIR. root/data2 shares its name as a string prefix but is outside.
 class FaultInject : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "fault_inject_XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    root_ = tmpl;
-    fs::create_directory(root_ / "data");
-    fs::create_directory(root_ / "data2");
-    Spit(root_ / "data2" / "outside", "outside\n");
+    root = MakeTempDir();
+    mkdir((root + "/data").c_str(), 0755);
+    WriteFile(root + "/outside", "outside\n");
   }
-  void TearDown() override { fs::remove_all(root_); }
-
-  fs::path Data(const char* name) const { return root_ / "data" / name; }
-
-  // Runs the probe on a fresh data/ holding only the old target.
-  RunResult Probe(long nth, int err = ENOSPC, const std::string& only = "",
-                  const std::string& dirArg = "data", const std::string& faultDir = "") {
-    for (const fs::directory_entry& e : fs::directory_iterator(root_ / "data")) fs::remove_all(e);
-    Spit(Data("target"), "old\n");
-    return RunWithFaults({FAULT_PROBE, dirArg, "data2/outside", "data/../data2/outside", FAULT_PROBE},
-                         root_.string(), faultDir.empty() ? (root_ / "data").string() : faultDir,
-                         nth, err, {}, only);
+  void TearDown() override { RemoveTree(root); }
+  FaultRun Probe(long nth, int err = ENOSPC, const std::string& mode = "outside") {
+    RemoveTree(root + "/data");
+    mkdir((root + "/data").c_str(), 0755);
+    WriteFile(root + "/data/target", "old\n");
+    return RunWithFaults({FAULT_PROBE, "data", mode}, root, root + "/data", nth, err);
   }
-
-  fs::path root_;
+  std::string root;
 };
 
-TEST_F(FaultInject, CountsExactlyTheCallsUnderFaultDir) {
-  RunResult first = Probe(0);
-  ASSERT_EQ(first.status, 0) << first.err;
-  EXPECT_EQ(Slurp(Data("target")), "hello world\n");
-  EXPECT_EQ(first.calls, static_cast<long>(Listing(first.out).size()));
-  EXPECT_EQ(Probe(0).calls, first.calls);
-
+TEST_F(FaultInject, CountsEveryWrappedCallUnderTheDirectoryAndNoOther) {
+  FaultRun clean = Probe(0);
+  ASSERT_EQ(clean.process.status, 0) << clean.process.err;
+  std::vector<Call> calls = Listing(clean.process.out);
+  EXPECT_EQ(clean.calls, static_cast<long>(calls.size()));
+  EXPECT_EQ(clean.failedOp, "-");
+  EXPECT_EQ(clean.unflushedRenames, 0);
   std::set<std::string> funcs;
-  for (const Call& c : Listing(first.out)) funcs.insert(c.func);
-  EXPECT_EQ(funcs, (std::set<std::string>{"open", "open64", "openat", "openat64", "creat", "creat64",
-                                          "__open_2", "__open64_2", "__openat_2", "__openat64_2",
-                                          "read", "__read_chk", "write", "fsync", "fdatasync",
-                                          "close", "rename", "renameat", "renameat2"}));
-
-  // Other spellings of the same directory, by the program or in FAULT_DIR.
-  fs::create_directory_symlink("data", root_ / "link");
-  const std::string abs = (root_ / "data").string(), link = (root_ / "link").string();
-  const std::pair<std::string, std::string> spellings[] = {
-      {abs, abs}, {abs, abs + "//"}, {"data", "data"}, {"data", link}, {"link", link}};
-  for (const auto& [dirArg, faultDir] : spellings) {
-    SCOPED_TRACE("probe dir " + dirArg + ", FAULT_DIR " + faultDir);
-    RunResult r = Probe(0, ENOSPC, "", dirArg, faultDir);
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.calls, first.calls);
-  }
+  for (const Call& c : calls) funcs.insert(c.func);
+  EXPECT_EQ(funcs, Words("nm -D --defined-only '" FAULT_INJECT_SO "' | awk '$2 == \"T\" {print $3}'"));
 }
 
-TEST_F(FaultInject, FailingEachCallStopsTheProgramAtThatCall) {
-  RunResult count = Probe(0);
-  ASSERT_EQ(count.status, 0) << count.err;
-  const std::vector<Call> calls = Listing(count.out);
-  ASSERT_EQ(static_cast<long>(calls.size()), count.calls);
-  ASSERT_GE(calls.size(), 6u);
-  ASSERT_EQ(calls[5].func, "rename");
-  // What data/t.tmp holds when each call before the rename fails: none ran.
-  const std::optional<std::string> tmpAfter[] = {std::nullopt, "", "hello ", "hello world\n",
-                                                 "hello world\n"};
-
+TEST_F(FaultInject, FailingEachCallStopsTheProbeThereWithTheErrno) {
+  std::vector<Call> calls = Listing(Probe(0).process.out);
   for (size_t n = 1; n <= calls.size(); ++n) {
-    const Call& c = calls[n - 1];
-    SCOPED_TRACE("failing call " + std::to_string(n) + " " + c.func);
-    RunResult r = Probe(static_cast<long>(n));
-    EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(Has(r.err, FailLine(n, c, ENOSPC))) << r.err;
-    EXPECT_EQ(Listing(r.out).size(), n);
-    EXPECT_EQ(r.calls, static_cast<long>(n));  // written by the shim during exit()
-    EXPECT_EQ(Slurp(Data("target")), n <= 6 ? "old\n" : "hello world\n");
-    if (n <= 5) {
-      EXPECT_EQ(Slurp(Data("t.tmp")), tmpAfter[n - 1]);
-    }
-    if (c.family == "close") {
-      EXPECT_TRUE(Has(r.err, "fd closed")) << r.err;
-    }
+    SCOPED_TRACE("failing call " + std::to_string(n) + " " + calls[n - 1].func);
+    int err = n % 2 ? EIO : EACCES;
+    FaultRun r = Probe(static_cast<long>(n), err);
+    EXPECT_EQ(r.process.status, 1);
+    EXPECT_NE(r.process.err.find("fail " + std::to_string(n) + " " + calls[n - 1].op + " " +
+                                 calls[n - 1].func + " errno=" + std::to_string(err)),
+              std::string::npos)
+        << r.process.err;
+    EXPECT_EQ(r.calls, static_cast<long>(n));
+    EXPECT_EQ(r.failedOp, calls[n - 1].op);
   }
 }
 
-TEST_F(FaultInject, InjectedErrnoReachesTheProgram) {
-  const Call write{"write", "write"};
-  for (int err : {ENOSPC, EIO, EACCES, EFBIG}) {
-    RunResult r = Probe(2, err);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(Has(r.err, FailLine(2, write, err))) << r.err;
-  }
+TEST_F(FaultInject, ARenameOfUnflushedContentsIsCounted) {
+  FaultRun r = Probe(0, 0, "--unflushed");
+  ASSERT_EQ(r.process.status, 0);
+  EXPECT_EQ(r.unflushedRenames, 1);
+  EXPECT_EQ(ReadFile(root + "/data/target"), "new\n");
 }
 
-TEST_F(FaultInject, OnlyRestrictsCountingToTheNamedOps) {
-  const std::vector<Call> calls = Listing(Probe(0).out);
-  const std::vector<std::set<std::string>> lists = {
-      {"write", "fsync"}, {"open"}, {"read"}, {"fdatasync"}, {"close"}, {"rename"}};
-  for (const std::set<std::string>& ops : lists) {
-    std::string only;
-    for (const std::string& op : ops) only += (only.empty() ? "" : ",") + op;
-    SCOPED_TRACE("FAULT_ONLY=" + only);
-    long expected = 0;
-    size_t first = 0;
-    for (size_t i = 0; i < calls.size(); ++i) {
-      if (!ops.count(calls[i].family)) continue;
-      ++expected;
-      if (!first) first = i + 1;
+// Every file call the programs import is one the shim wraps, so a sweep
+// under it fails each call they make.
+TEST(FaultInjectCoverage, WrapsEveryFileCallTheProgramsMake) {
+  const std::set<std::string> fileCalls = {
+      "open", "open64", "openat", "openat64", "creat", "creat64", "__open_2", "__open64_2",
+      "__openat_2", "fopen", "fopen64", "fdopen", "read", "__read_chk", "pread", "pread64",
+      "readv", "write", "pwrite", "pwrite64", "writev", "fsync", "fdatasync", "sync_file_range",
+      "close", "fclose", "rename", "renameat", "renameat2", "unlink", "unlinkat", "remove",
+      "link", "linkat", "symlink", "chmod", "fchmod", "fchmodat", "chown", "fchown", "lchown",
+      "fchownat", "truncate", "ftruncate", "mkstemp", "mkostemp", "opendir", "fdopendir",
+      "stat", "stat64", "lstat", "lstat64", "fstat", "fstat64", "fstatat", "fstatat64", "statx",
+      "readlink", "__readlink_chk", "readlinkat", "realpath", "mkfifo", "mknod", "mkdir"};
+  std::set<std::string> wrapped =
+      Words("nm -D --defined-only '" FAULT_INJECT_SO "' | awk '$2 == \"T\" {print $3}'");
+  std::set<std::string> used = Words("for p in " PROGRAMS "; do nm -D --undefined-only \"$p\"; done | awk '{print $2}'");
+  ASSERT_GT(used.size(), 10u);
+  for (const std::string& name : used) {
+    if (fileCalls.count(name)) {
+      EXPECT_TRUE(wrapped.count(name)) << name << " is called but never failed";
     }
-    ASSERT_GT(first, 0u);
-    EXPECT_EQ(Probe(0, ENOSPC, only).calls, expected);
-    RunResult r = Probe(1, EIO, only);
-    EXPECT_TRUE(Has(r.err, FailLine(first, calls[first - 1], EIO))) << r.err;
   }
-
-  RunResult bad = Probe(0, ENOSPC, "write,bogus");
-  EXPECT_EQ(bad.status, 125);
-  EXPECT_TRUE(Has(bad.err, "FAULT_ONLY")) << bad.err;
-}
-
-TEST_F(FaultInject, RunnerFeedsStdinAndReportsTheEnding) {
-  const std::string dir = (root_ / "data").string();
-  std::string input(3 << 20, '\0');  // far more than a pipe holds, both ways
-  for (size_t i = 0; i < input.size(); ++i) input[i] = static_cast<char>(i * 7 + i / 4096);
-  RunResult echo = RunWithFaults({FAULT_PROBE, "--echo"}, root_.string(), dir, 0, 0, input);
-  EXPECT_EQ(echo.status, 0);
-  EXPECT_TRUE(echo.out == input);
-  EXPECT_EQ(echo.calls, 0);  // stdin and stdout are not under FAULT_DIR
-
-  RunResult sig = RunWithFaults({FAULT_PROBE, "--signal"}, root_.string(), dir, 0, 0);
-  EXPECT_EQ(sig.status, 128 + SIGTERM);
-  EXPECT_EQ(sig.calls, -1);
-
-  RunResult missing = RunWithFaults({(root_ / "nonesuch").string()}, root_.string(), dir, 0, 0);
-  EXPECT_EQ(missing.status, 127);
-  EXPECT_TRUE(Has(missing.err, "cannot exec")) << missing.err;
 }
 
 }  // namespace

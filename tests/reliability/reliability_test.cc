@@ -2,8 +2,6 @@
 // screen is always either its old whole self or a whole new one.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -13,64 +11,48 @@
 #include <thread>
 
 #include "files.h"
+#include "process.h"
 #include "screen_check.h"
 
-extern char** environ;
-
 namespace {
-
-const char kConfig[] = "lucky.ans\r\nlucky.asc\r\ntext/lucky.rip\r\nY\r\n1\r\nY\r\n";
-const Settings kSettings{"lucky.ans", "lucky.asc", "text/lucky.rip", 'Y', 1, "Y"};
-const char kWinning[] = "   Winning Numbers For Saturday 19 December 2026 Are: 04 09 15 22 31 40";
 
 constexpr auto kCrashBudget = std::chrono::seconds(20);
 constexpr int kCrashRuns = 300;
 constexpr auto kConcurrentTime = std::chrono::seconds(4);
 constexpr int kWriters = 8;
 
-// posix_spawn, not fork: the concurrency test spawns from several threads.
 pid_t SpawnGenerator(const std::string& dir) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  char* argv[] = {const_cast<char*>(NUR14B_PATH), nullptr};
-  pid_t pid = -1;
-  if (posix_spawn(&pid, NUR14B_PATH, &actions, nullptr, argv, environ) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
+  ProcessOptions o;
+  o.cwd = dir;
+  return StartProcess({NUR14B_PATH}, o);
 }
 
-int Wait(pid_t pid) {
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
+int Wait(pid_t pid) { return WaitProcess(pid); }
 
 class Reliability : public ::testing::Test {
  protected:
   void SetUp() override {
     dir = MakeTempDir();
     mkdir((dir + "/text").c_str(), 0755);
-    WriteFile(dir + "/NUR14B.CFG", kConfig);
-    WriteFile(dir + "/WIN.DAT", kWinning);
+    WriteFile(dir + "/NUR14B.CFG", kBoardConfig);
+    WriteFile(dir + "/WIN.DAT", kBoardWinning);
     ASSERT_EQ(Wait(SpawnGenerator(dir)), 0);
   }
   void TearDown() override { RemoveTree(dir); }
 
   // Every screen whole, the inputs untouched.
   void ExpectAllWhole() {
-    EXPECT_TRUE(IsCompleteScreen(ScreenKind::Ansi, ReadFile(dir + "/lucky.ans"), kSettings, kWinning));
-    EXPECT_TRUE(IsCompleteScreen(ScreenKind::Ascii, ReadFile(dir + "/lucky.asc"), kSettings, kWinning));
-    EXPECT_TRUE(IsCompleteScreen(ScreenKind::Rip, ReadFile(dir + "/text/lucky.rip"), kSettings, kWinning));
-    EXPECT_EQ(ReadFile(dir + "/NUR14B.CFG"), kConfig);
-    EXPECT_EQ(ReadFile(dir + "/WIN.DAT"), kWinning);
+    EXPECT_TRUE(IsCompleteScreen(ScreenKind::Ansi, ReadFile(dir + "/lucky.ans"), kBoardSettings, kBoardWinning));
+    EXPECT_TRUE(IsCompleteScreen(ScreenKind::Ascii, ReadFile(dir + "/lucky.asc"), kBoardSettings, kBoardWinning));
+    EXPECT_TRUE(IsCompleteScreen(ScreenKind::Rip, ReadFile(dir + "/text/lucky.rip"), kBoardSettings, kBoardWinning));
+    EXPECT_EQ(ReadFile(dir + "/NUR14B.CFG"), kBoardConfig);
+    EXPECT_EQ(ReadFile(dir + "/WIN.DAT"), kBoardWinning);
   }
   int Temporaries() {
     int n = 0;
     for (const std::string& sub : {dir, dir + "/text"})
       for (const std::string& name : ListDir(sub))
-        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0) ++n;
+        if (name.rfind(".numbrella-", 0) == 0) ++n;
     return n;
   }
   std::string dir;
@@ -114,9 +96,9 @@ TEST_F(Reliability, ConcurrentRunsNeverShowATornScreen) {
     });
   std::thread reader([&] {
     while (!stop) {
-      bool whole = IsCompleteScreen(ScreenKind::Ansi, ReadFile(dir + "/lucky.ans"), kSettings, kWinning) &&
-                   IsCompleteScreen(ScreenKind::Ascii, ReadFile(dir + "/lucky.asc"), kSettings, kWinning) &&
-                   IsCompleteScreen(ScreenKind::Rip, ReadFile(dir + "/text/lucky.rip"), kSettings, kWinning);
+      bool whole = IsCompleteScreen(ScreenKind::Ansi, ReadFile(dir + "/lucky.ans"), kBoardSettings, kBoardWinning) &&
+                   IsCompleteScreen(ScreenKind::Ascii, ReadFile(dir + "/lucky.asc"), kBoardSettings, kBoardWinning) &&
+                   IsCompleteScreen(ScreenKind::Rip, ReadFile(dir + "/text/lucky.rip"), kBoardSettings, kBoardWinning);
       if (!whole) ++tornReads;
       ++reads;
     }

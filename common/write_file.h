@@ -1,0 +1,56 @@
+// Writing a file whole: the three screens, "NUR14B.CFG" and "WIN.DAT".
+//
+// What a path names decides how it is written:
+//
+//   the path names                          it is
+//   --------------------------------------  -------------------------------------
+//   nothing (the empty path), or a name     written to that descriptor, as the
+//   for a descriptor: /dev/stdout,          empty path is to standard output
+//   /dev/stderr, /dev/fd/N, /proc/self/fd/N
+//   a file this run has read                refused: EACCES, nothing written
+//   a device, a FIFO or a socket            written in place; nothing is
+//                                           created or replaced; a FIFO with no
+//                                           reader fails (ENXIO), never hangs
+//   a regular file that cannot be replaced  rewritten in place, as a plain ">"
+//   faithfully: a second hard link, a       would: truncated, then written
+//   directory we may not write, a single-
+//   file mount (rename gives EBUSY), an
+//   owner we may not give the new file
+//   a regular file, or nothing yet          replaced atomically; the new file
+//                                           keeps the old one's mode, owner and
+//                                           group (0666 less the umask when new)
+//
+// A path is taken DOS-style too: a backslash separates directories; a drive
+// letter or a NUL byte names nothing here (ENOENT). Symbolic links are
+// followed, so a link stays a link and its target is written.
+//
+// The atomic replacement is one mechanism: the bytes go to a temporary file
+// ".numbrella-PID.tmp" in the target's directory, are flushed, and the
+// temporary is renamed over the target. A reader or a second node sees the
+// old file or the new one, and a power cut after the rename cannot bring back
+// an empty file. The name is short whatever the target's, and carries the
+// writer's pid: a run killed before its rename leaves one behind, and the
+// first write of a later run into that directory removes the leftovers of
+// writers that no longer run, never a live node's file in progress.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+enum class Flush {
+  Contents,         // the contents reach the disk before the rename
+  ContentsAndName,  // and the rename before the return
+};
+
+// What went wrong, with the errno and which kind of step failed.
+struct WriteFailure {
+  int err = 0;            // 0: written
+  bool creating = false;  // the file or its temporary could not be made
+};
+
+// Writes bytes to what path names, as the table above says.
+WriteFailure WriteWholeFile(const std::string& path, std::string_view bytes, Flush flush);
+
+// The same, or stops through RunIoError naming routine and path.
+void WriteFileOrStop(const std::string& path, std::string_view bytes, Flush flush,
+                     const char* routine);
