@@ -1,13 +1,14 @@
 #!/bin/sh
 # Times a complete NUR14B run as a whole process against a floor: a minimal
-# C program that leaves the same three files behind through the same
-# temporary-file-and-rename steps. Run by hand; not part of the test command.
+# C program that does the same durable work: reads the configuration and
+# writes each of the three files to a temporary, flushes it and renames it.
+# Run by hand; not part of the test command.
 #
 # Usage: bench/run.sh [RUNS]      (default 1000; at least 500)
 #        LDFLAGS='-static-libstdc++ -static-libgcc' bench/run.sh
 #                                 (the same with NUR14B linked that way)
 # Needs: cmake, g++, cc. Prints both medians, their ratio and the peak
-# resident set of each. Goal: ratio <= 1.25, NUR14B's peak RSS < 4 MiB.
+# resident set of each. Goal: ratio <= 1.10, peak RSS <= 1.25 x the floor's.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-1000}
@@ -33,6 +34,7 @@ mkdir "$work/nur14b" "$work/floor"
 cp "$top/demo/WIN.DAT" "$work/nur14b/"
 printf 'lucky.ans\r\nlucky.asc\r\nlucky.rip\r\nY\r\n3\r\nY\r\n' >"$work/nur14b/NUR14B.CFG"
 (cd "$work/nur14b" && "$build/generator/NUR14B" >/dev/null)
+cp "$work/nur14b/NUR14B.CFG" "$work/floor/"
 sizes=""
 for f in lucky.ans lucky.asc lucky.rip; do
   sizes="$sizes $f $(wc -c <"$work/nur14b/$f")"
@@ -49,6 +51,6 @@ echo "$result" | awk -v runs="$runs" -v sizes="$sizes" -v ldflags="${LDFLAGS:-}"
     if (ldflags != "") printf "NUR14B linked with: %s\n", ldflags
     printf "NUR14B  median %7.1f us   peak RSS %5d KiB (%.2f MiB)\n", gen, genrss, genrss / 1024
     printf "floor   median %7.1f us   peak RSS %5d KiB (%.2f MiB)\n", flo, florss, florss / 1024
-    printf "ratio   %.2f  (goal <= 1.25)\n", gen / flo
-    printf "RSS     %s  (goal < 4 MiB)\n", genrss < 4096 ? "within goal" : "over goal"
+    printf "ratio   %.2f  (goal <= 1.10)\n", gen / flo
+    printf "RSS     %.2f x the floor (goal <= 1.25)\n", genrss / florss
   }'

@@ -1,5 +1,6 @@
 #include "read_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -25,18 +26,17 @@ std::string ReadFileOrStop(const std::string& path, size_t limit, const char* ro
   struct stat st;
   if (fstat(fd, &st) == 0) filesRead.push_back({st.st_dev, st.st_ino});
   else err = errno;
-  std::string bytes(limit, '\0');
-  size_t got = 0;
-  while (!err && got < limit) {
-    ssize_t n = read(fd, bytes.data() + got, limit - got);
+  std::string bytes;
+  char buf[4096];
+  while (!err && bytes.size() < limit) {
+    ssize_t n = read(fd, buf, std::min(sizeof buf, limit - bytes.size()));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) err = errno;
     if (n <= 0) break;
-    got += static_cast<size_t>(n);
+    bytes.append(buf, static_cast<size_t>(n));
   }
   if (close(fd) != 0 && !err) err = errno;
   if (err) RunIoError(DosErrorNumber(err, IoKind::Read), routine, path);
-  bytes.resize(got);
   return bytes;
 }
 

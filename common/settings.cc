@@ -12,7 +12,7 @@ namespace {
 
 // Six lines of at most 255 characters need far less; what lies beyond this
 // is never read, whatever the file's size.
-constexpr size_t kSettingsReadLimit = 64 * 1024;
+constexpr size_t kSettingsReadLimit = 16 * 1024;
 
 }  // namespace
 

@@ -53,14 +53,16 @@ bool IsDescriptorName(const std::string& path, int& fd) {
 
 // Follows symbolic links hop by hop, so the file replaced is the real one
 // and a link to a descriptor's name still means that descriptor (fd >= 0).
-int Resolve(const std::string& path, std::string& target, int& fd) {
+// st is what the target is; exists is false when there is nothing yet.
+int Resolve(const std::string& path, std::string& target, int& fd, struct stat& st, bool& exists) {
   fd = -1;
+  exists = false;
   target = path;
   for (int hop = 0; hop < kMaxLinkHops; ++hop) {
     if (IsDescriptorName(target, fd)) return 0;
-    struct stat st;
     if (lstat(target.c_str(), &st) != 0) return errno == ENOENT ? 0 : errno;
-    if (!S_ISLNK(st.st_mode)) return 0;
+    exists = !S_ISLNK(st.st_mode);
+    if (exists) return 0;
     char buf[PATH_MAX];
     ssize_t n = readlink(target.c_str(), buf, sizeof buf);
     if (n < 0) return errno;
@@ -124,6 +126,12 @@ int SyncDirectory(const std::string& dir) {
   return err;
 }
 
+// Asked once: three screens are written a run.
+pid_t OurPid() {
+  static const pid_t pid = getpid();
+  return pid;
+}
+
 std::string TemporaryIn(const std::string& dir, long pid) {
   return Join(dir, std::string(kTempPrefix) + std::to_string(pid) + std::string(kTempSuffix));
 }
@@ -147,7 +155,7 @@ void SweepOnce(const std::string& dir) {
         name.substr(kTempPrefix.size(), name.size() - kTempPrefix.size() - kTempSuffix.size());
     if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string_view::npos) continue;
     long pid = std::atol(std::string(digits).c_str());
-    if (pid == getpid() || (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH))
+    if (pid == OurPid() || (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH))
       unlink(TemporaryIn(dir, pid).c_str());
   }
   closedir(d);
@@ -157,9 +165,11 @@ void SweepOnce(const std::string& dir) {
 // owner can't be kept: the file is then better rewritten in place than left
 // to a new owner, less readable by its old one.
 bool TakeOver(int fd, const struct stat& old, int& err) {
-  if (old.st_uid != geteuid() || old.st_gid != getegid()) {
+  static const uid_t uid = geteuid();
+  static const gid_t gid = getegid();
+  if (old.st_uid != uid || old.st_gid != gid) {
     if (fchown(fd, old.st_uid, old.st_gid) != 0) {
-      if (old.st_uid != geteuid()) return false;
+      if (old.st_uid != uid) return false;
       int ignored = fchown(fd, static_cast<uid_t>(-1), old.st_gid);  // the group where we may
       (void)ignored;
     }
@@ -172,7 +182,7 @@ WriteFailure Replace(const std::string& target, const struct stat* old, std::str
                      Flush flush) {
   std::string dir = DirectoryOf(target);
   SweepOnce(dir);
-  std::string tmp = TemporaryIn(dir, getpid());
+  std::string tmp = TemporaryIn(dir, OurPid());
   int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, old ? 0600 : 0666);
   if (fd < 0 && old && (errno == EACCES || errno == EPERM)) return RewriteInPlace(target, bytes);
   if (fd < 0) return {errno, true};
@@ -207,14 +217,11 @@ WriteFailure WriteWholeFile(const std::string& path, std::string_view bytes, Flu
   std::string host, target;
   if (!ToHostPath(path, host)) return {ENOENT, true};
   int fd;
-  if (int err = Resolve(host, target, fd)) return {err, true};
-  if (fd >= 0) return WriteToDescriptor(fd, bytes);
-
   struct stat st;
-  if (stat(target.c_str(), &st) != 0) {
-    if (errno != ENOENT) return {errno, true};
-    return Replace(target, nullptr, bytes, flush);
-  }
+  bool exists;
+  if (int err = Resolve(host, target, fd, st, exists)) return {err, true};
+  if (fd >= 0) return WriteToDescriptor(fd, bytes);
+  if (!exists) return Replace(target, nullptr, bytes, flush);
   if (S_ISDIR(st.st_mode)) return {EISDIR, true};
   if (WasReadThisRun(st)) return {EACCES, true};
   if (!S_ISREG(st.st_mode)) return WriteToDevice(target, bytes);
