@@ -126,12 +126,6 @@ int SyncDirectory(const std::string& dir) {
   return err;
 }
 
-// Asked once: three screens are written a run.
-pid_t OurPid() {
-  static const pid_t pid = getpid();
-  return pid;
-}
-
 std::string TemporaryIn(const std::string& dir, long pid) {
   return Join(dir, std::string(kTempPrefix) + std::to_string(pid) + std::string(kTempSuffix));
 }
@@ -155,7 +149,7 @@ void SweepOnce(const std::string& dir) {
         name.substr(kTempPrefix.size(), name.size() - kTempPrefix.size() - kTempSuffix.size());
     if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string_view::npos) continue;
     long pid = std::atol(std::string(digits).c_str());
-    if (pid == OurPid() || (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH))
+    if (pid == getpid() || (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH))
       unlink(TemporaryIn(dir, pid).c_str());
   }
   closedir(d);
@@ -165,8 +159,8 @@ void SweepOnce(const std::string& dir) {
 // owner can't be kept: the file is then better rewritten in place than left
 // to a new owner, less readable by its old one.
 bool TakeOver(int fd, const struct stat& old, int& err) {
-  static const uid_t uid = geteuid();
-  static const gid_t gid = getegid();
+  uid_t uid = geteuid();
+  gid_t gid = getegid();
   if (old.st_uid != uid || old.st_gid != gid) {
     if (fchown(fd, old.st_uid, old.st_gid) != 0) {
       if (old.st_uid != uid) return false;
@@ -182,7 +176,7 @@ WriteFailure Replace(const std::string& target, const struct stat* old, std::str
                      Flush flush) {
   std::string dir = DirectoryOf(target);
   SweepOnce(dir);
-  std::string tmp = TemporaryIn(dir, OurPid());
+  std::string tmp = TemporaryIn(dir, getpid());
   int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, old ? 0600 : 0666);
   if (fd < 0 && old && (errno == EACCES || errno == EPERM)) return RewriteInPlace(target, bytes);
   if (fd < 0) return {errno, true};

@@ -5,7 +5,8 @@
 
 namespace {
 
-const char kHorizontal = '\xC4';
+const std::string kRule34 = Repeat('\xC4', 34);
+const std::string kRule17 = Repeat('\xC4', 17);
 
 std::string Indent(int n) { return Repeat(' ', n); }
 
@@ -14,14 +15,14 @@ std::string Indent(int n) { return Repeat(' ', n); }
 DisplayText BuildAsciiScreen(const Bulletin& b) {
   DisplayText s;
   BlankLine(s);
-  Line(s, Indent(20) + "\xDA" + Repeat(kHorizontal, 34) + "\xBF");
-  Line(s, Indent(20) + "\xB3" + Indent(6) + kCaption + Indent(8) + "\xB3");
-  Line(s, Indent(20) + "\xC0" + Repeat(kHorizontal, 34) + "\xD9");
+  Line(s, Indent(20) + "\xDA" + kRule34 + "\xBF");                        // ┌─┐ from column 21
+  Line(s, Indent(20) + "\xB3" "      " + kCaption + "        " "\xB3");  // │, 6 blanks, caption, 8 blanks, │
+  Line(s, Indent(20) + "\xC0" + kRule34 + "\xD9");                        // └─┘
   BlankLine(s);
   Line(s, Indent(23) + "Your Lucky Numbers For Today!");
   BlankLine(s);
   Line(s, Indent(29) + "LOUISIANA LOTTERY");
-  Line(s, Indent(29) + Repeat(kHorizontal, 17));
+  Line(s, Indent(29) + kRule17);
   BlankLine(s);
   Line(s, Indent(29) + LottoColumns(b.draw));
   BlankLine(s);
