@@ -37,6 +37,9 @@ TEST_F(FindFileTest, WhichCaseOfTheNameIsTaken) {
 }
 
 TEST_F(FindFileTest, RunningOutOfDescriptorsStopsWithError4NotNotFound) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "LeakSanitizer needs a descriptor of its own at exit";
+#endif
   WriteFile(dir + "/nur14b.cfg", "");
   int out[2];
   ASSERT_EQ(pipe(out), 0);
