@@ -6,8 +6,6 @@
 #include "text_reader.h"
 #include "write_file.h"
 
-const char kSettingsName[] = "NUR14B.CFG";
-
 namespace {
 
 // Six lines of at most 255 characters need far less; what lies beyond this

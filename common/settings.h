@@ -13,7 +13,7 @@ struct Settings {
   std::string WinningAnswer;
 };
 
-extern const char kSettingsName[];  // "NUR14B.CFG"
+inline constexpr char kSettingsName[] = "NUR14B.CFG";
 
 // True for the whole answer "Y" or "y" (and "N" or "n" for IsNo).
 bool IsYes(std::string_view answer);

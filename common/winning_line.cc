@@ -5,9 +5,6 @@
 #include "text_reader.h"
 #include "write_file.h"
 
-const char kWinningName[] = "WIN.DAT";
-const char kWinningNewName[] = "Win.Dat";
-
 std::string FormatWinningLine(const WinningEntry& e) {
   return "   Winning Numbers For Saturday " + e.day + " " + e.month + " " + e.year +
          " Are: " + e.numbers;

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-extern const char kWinningName[];  // "WIN.DAT", as the generator asks for it
-extern const char kWinningNewName[];  // "Win.Dat", as the updater creates it
+inline constexpr char kWinningName[] = "WIN.DAT";     // as the generator asks for it
+inline constexpr char kWinningNewName[] = "Win.Dat";  // as the updater creates it
 
 struct WinningEntry {
   std::string day, month, year, numbers;
