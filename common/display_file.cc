@@ -3,7 +3,6 @@
 void Line(DisplayText& screen, std::string_view pieces) {
   screen.bytes += pieces;
   screen.bytes += "\r\n";
-  ++screen.lines;
 }
 
 void BlankLine(DisplayText& screen) { Line(screen, " "); }

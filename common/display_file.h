@@ -7,7 +7,6 @@
 // The bytes of a display file, built line by line.
 struct DisplayText {
   std::string bytes;
-  int lines = 0;
 };
 
 // Appends the pieces as one line and its CR LF.

@@ -47,10 +47,9 @@ TEST(Screens, MatchTheirGoldenFilesByteForByte) {
     SCOPED_TRACE(v.name);
     Bulletin b = BulletinOf(v);
     DisplayText ansi = BuildAnsiScreen(b), ascii = BuildAsciiScreen(b), rip = BuildRipScreen(b);
-    EXPECT_EQ(ansi.lines, v.ansiLines);
-    EXPECT_EQ(ascii.lines, v.asciiLines);
-    EXPECT_EQ(rip.lines, v.ripLines);
     EXPECT_EQ(CountLines(ansi.bytes), v.ansiLines);
+    EXPECT_EQ(CountLines(ascii.bytes), v.asciiLines);
+    EXPECT_EQ(CountLines(rip.bytes), v.ripLines);
     ExpectGolden(std::string(v.name) + ".ans", ansi);
     ExpectGolden(std::string(v.name) + ".asc", ascii);
     ExpectGolden(std::string(v.name) + ".rip", rip);
