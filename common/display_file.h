@@ -1,4 +1,4 @@
-// Writing a display file: CP437 lines ended by CR LF, no end-of-file mark.
+// Building a display file: CP437 lines ended by CR LF, no end-of-file mark.
 #pragma once
 
 #include <string>
