@@ -18,7 +18,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # Always configured afresh, so LDFLAGS from an earlier call does not linger.
-if ! { cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DNUMBRELLA_TESTS=OFF \
+if ! { cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
          "-DCMAKE_EXE_LINKER_FLAGS=${LDFLAGS:-}" &&
        cmake --build "$build" --target NUR14B -j "$(nproc 2>/dev/null || echo 2)"; } \
      >"$work/build.log" 2>&1; then

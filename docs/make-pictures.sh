@@ -11,7 +11,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 docs=$top/docs
 build=$top/build/pictures
 
-cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DNUMBRELLA_TESTS=OFF >/dev/null
+cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
 
 work=$(mktemp -d)
