@@ -4,23 +4,37 @@
 # writes each of the three files to a temporary, flushes it and renames it.
 # Run by hand; not part of the test command.
 #
-# Usage: bench/run.sh [RUNS]      (default 1000; at least 500)
-#        LDFLAGS='-static-libstdc++ -static-libgcc' bench/run.sh
-#                                 (the same with NUR14B linked that way)
+# Usage: bench/run.sh [--cxx-runtime=static|shared] [RUNS]
+#   RUNS        runs of each, default 1000, at least 500
+#   --cxx-runtime=static   the C++ runtime linked into NUR14B, as the
+#               programs are built by default (-static-libstdc++ -static-libgcc)
+#   --cxx-runtime=shared   libstdc++ and libgcc_s loaded at start-up
+#               (-DNUMBRELLA_STATIC_CXX_RUNTIME=OFF)
+#   LDFLAGS=... is added to NUR14B's link, e.g. LDFLAGS='-static' bench/run.sh
 # Needs: cmake, g++, cc. Prints both medians, their ratio and the peak
 # resident set of each. Goal: ratio <= 1.10, peak RSS <= 1.25 x the floor's.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
+usage="usage: bench/run.sh [--cxx-runtime=static|shared] [RUNS]"
+runtime=static
+case ${1:-} in
+  --cxx-runtime=static | --cxx-runtime=shared) runtime=${1#--cxx-runtime=}; shift ;;
+  -*) echo "$usage"; exit 2 ;;
+esac
+[ $# -le 1 ] || { echo "$usage"; exit 2; }
 runs=${1:-1000}
+case $runs in '' | *[!0-9]*) echo "$usage"; exit 2 ;; esac
 [ "$runs" -ge 500 ] || { echo "use at least 500 runs"; exit 2; }
+static_runtime=ON
+[ "$runtime" = static ] || static_runtime=OFF
 build=$top/build/bench
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Always configured afresh, so LDFLAGS from an earlier call does not linger.
-if ! { cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DNUMBRELLA_TESTS=OFF \
-         "-DCMAKE_EXE_LINKER_FLAGS=${LDFLAGS:-}" &&
+# Always configured afresh, so the link of an earlier call does not linger.
+if ! { cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+         "-DNUMBRELLA_STATIC_CXX_RUNTIME=$static_runtime" "-DCMAKE_EXE_LINKER_FLAGS=${LDFLAGS:-}" &&
        cmake --build "$build" --target NUR14B -j "$(nproc 2>/dev/null || echo 2)"; } \
      >"$work/build.log" 2>&1; then
   cat "$work/build.log"
@@ -43,12 +57,12 @@ done
 # shellcheck disable=SC2086
 result=$("$build/runner" "$runs" "$work/nur14b" "$build/generator/NUR14B" -- \
   "$work/floor" "$build/floor" $sizes)
-echo "$result" | awk -v runs="$runs" -v sizes="$sizes" -v ldflags="${LDFLAGS:-}" '
+echo "$result" | awk -v runs="$runs" -v sizes="$sizes" -v runtime="$runtime" -v ldflags="${LDFLAGS:-}" '
   $1 == "a" { gen = $2; genrss = $3 }
   $1 == "b" { flo = $2; florss = $3 }
   END {
     printf "runs of each, alternating: %d; files:%s bytes\n", runs, sizes
-    if (ldflags != "") printf "NUR14B linked with: %s\n", ldflags
+    printf "NUR14B linked with the C++ runtime %s%s%s\n", runtime, ldflags != "" ? ", LDFLAGS " : "", ldflags
     printf "NUR14B  median %7.1f us   peak RSS %5d KiB (%.2f MiB)\n", gen, genrss, genrss / 1024
     printf "floor   median %7.1f us   peak RSS %5d KiB (%.2f MiB)\n", flo, florss, florss / 1024
     printf "ratio   %.2f  (goal <= 1.10)\n", gen / flo

@@ -1,6 +1,6 @@
-# Man pages and the Debian package (cpack -G DEB).
+# Man pages, the package's documents and the Debian package (cpack -G DEB).
 # The programs install themselves from their own folders; this file adds the
-# pages and tells CPack what the package is.
+# pages, the licence and the changelog, and tells CPack what the package is.
 
 set(NUMBRELLA_MAN_PAGES NUR14B.1 PREP14B.1 UPDATE.1)
 
@@ -24,6 +24,42 @@ foreach(page ${NUMBRELLA_MAN_PAGES})
 endforeach()
 add_custom_target(man_pages ALL DEPENDS ${man_files})
 install(FILES ${man_files} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# share/doc/numbrella: LICENSE in Debian's machine-readable copyright format
+# (its text indented by one blank, an empty line as " .") and the changelog,
+# gzipped as Debian ships it.
+set(doc_dir ${PROJECT_BINARY_DIR}/doc)
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE license)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
+string(REGEX MATCH "Copyright \\(c\\) ([^\n]*)" _ "${license}")
+set(holders ${CMAKE_MATCH_1})
+string(FIND "${license}" "Permission" terms_start)
+string(SUBSTRING "${license}" ${terms_start} -1 terms)
+string(STRIP "${terms}" terms)
+string(REPLACE "\n\n" "\n.\n" terms "${terms}")
+string(REPLACE "\n" "\n " terms "${terms}")
+file(WRITE ${doc_dir}/copyright "\
+Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+Upstream-Name: Numbrella
+
+Files: *
+Copyright: ${holders}
+License: Expat
+ ${terms}
+")
+set(changelog ${PROJECT_SOURCE_DIR}/cmake/debian/changelog)
+if(NUMBRELLA_GZIP)
+  set(changelog_packed ${doc_dir}/changelog.gz)
+  add_custom_command(OUTPUT ${changelog_packed}
+    COMMAND sh -c "\"$0\" -9nc \"$1\" > \"$2\"" ${NUMBRELLA_GZIP} ${changelog} ${changelog_packed}
+    DEPENDS ${changelog}
+    VERBATIM)
+  add_custom_target(changelog ALL DEPENDS ${changelog_packed})
+else()
+  set(changelog_packed ${changelog})
+endif()
+install(FILES ${doc_dir}/copyright ${changelog_packed}
+  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/numbrella)
 
 set(CPACK_PACKAGE_NAME numbrella)
 set(CPACK_PACKAGE_VENDOR "Numbrella")
@@ -56,6 +92,9 @@ elseif(NUMBRELLA_STATIC_CXX_RUNTIME AND NOT NUMBRELLA_SANITIZE)
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34), libgcc-s1 (>= 3.0), libstdc++6 (>= 12)")
 endif()
+
+# The package's programs are stripped (the build tree's keep their symbols).
+set(CPACK_STRIP_FILES ON)
 
 set(CPACK_GENERATOR DEB)
 include(CPack)

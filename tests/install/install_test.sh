@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs the build into a temporary prefix and checks the programs and man
-# pages there, lints the pages with groff, then builds the Debian package and
-# checks what it holds.
+# pages there, lints the pages with groff, then builds the Debian package,
+# checks what it holds and runs lintian, Debian's own package check, on it.
 # Usage: install_test.sh BUILD_DIR SOURCE_DIR BINDIR MANDIR
 set -u
 build=$1 source=$2 bindir=$3 mandir=$4
@@ -69,9 +69,42 @@ else
     [ "$(dpkg-deb -f "$deb" Package)" = numbrella ] || fail "package is not named numbrella"
     dpkg-deb -f "$deb" Version | grep -q '^1\.4\.' || fail "package version is not 1.4.x"
     dpkg-deb -f "$deb" Depends | grep -q 'libc6' || fail "package does not depend on libc6"
+    doc=./usr/share/doc/numbrella
+    for f in copyright changelog.gz; do
+      grep -q " $doc/$f\$" "$tmp/contents" || fail "package lacks /usr/share/doc/numbrella/$f"
+    done
+
+    # The package's programs are stripped, the build tree's are not.
+    dpkg-deb -x "$deb" "$tmp/unpacked"
+    for p in $programs; do
+      file "$tmp/unpacked/usr/bin/$p" | grep -q ', stripped' || fail "/usr/bin/$p in the package is not stripped"
+    done
+    file "$build/generator/NUR14B" | grep -q 'not stripped' || fail "the build tree's NUR14B was stripped"
+    # The copyright file is the licence, in the machine-readable format.
+    copyright=$tmp/unpacked/usr/share/doc/numbrella/copyright
+    grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' "$copyright" ||
+      fail "copyright has no Format line"
+    grep -q '^License: Expat$' "$copyright" || fail "copyright names no Expat (MIT) licence"
+    grep -q '^Copyright: .*the Numbrella authors$' "$copyright" || fail "copyright names no holders"
+    [ "$(sed -n 's/^ //; s/^\.$//; /^Permission/,$p' "$copyright")" = \
+      "$(sed -n '/^Permission/,$p' "$source/LICENSE")" ] || fail "copyright's licence text is not LICENSE's"
+    gzip -dc "$tmp/unpacked/usr/share/doc/numbrella/changelog.gz" | head -n 1 |
+      grep -q "^numbrella ($(dpkg-deb -f "$deb" Version)) " || fail "changelog.gz does not start with this version"
     if [ $failures -ne 0 ]; then cat "$tmp/contents"; dpkg-deb -I "$deb"; fi
   fi
 fi
 
+# (d) lintian: no error tags; its warnings and notes are shown.
+if [ -n "${deb:-}" ] && [ -f "$deb" ]; then
+  if command -v lintian >/dev/null 2>&1; then
+    lintian --fail-on error --display-info "$deb" >"$tmp/lintian.log" 2>&1 ||
+      fail "lintian reports errors on the package"
+    grep -v 'running with root privileges' "$tmp/lintian.log" || true
+  else
+    echo "lintian not found: the package was not linted"
+    [ $failures -eq 0 ] && exit 77
+  fi
+fi
+
 [ $failures -eq 0 ] || { echo "$failures check(s) failed"; exit 1; }
-echo "install tree, man pages and Debian package are complete"
+echo "install tree, man pages and Debian package are complete; lintian finds no error"

@@ -92,6 +92,14 @@ std::string WidthWords(const CommandRule& rule) {
   return words;
 }
 
+// "|" and a command's name. Built by appending: GCC 12 at -O3 warns
+// (-Wrestrict, falsely) on "|" + std::string(name), which inserts in front.
+std::string Bar(std::string_view name) {
+  std::string text = "|";
+  text += name;
+  return text;
+}
+
 int MegaDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
@@ -117,7 +125,7 @@ std::vector<long> CheckFields(const CommandRule& rule, std::string_view digits, 
   for (const Field& field : rule.fields) {
     std::string_view part = digits.substr(at, field.width);
     at += field.width;
-    std::string where = "|" + std::string(rule.name) + " " + std::string(field.name) + " '" +
+    std::string where = Bar(rule.name) + " " + std::string(field.name) + " '" +
                         std::string(part) + "'";
     long value = MegaNum(part);
     values.push_back(value);
@@ -173,7 +181,7 @@ void CheckCommand(std::string_view name, std::string_view args, int line, RipRep
   const int got = static_cast<int>(args.size());
   if (rule->text ? got < width : (got < ShortestWidth(*rule) || got > width)) {
     Fail(report, line,
-         "|" + std::string(name) + " takes " + WidthWords(*rule) + ", has " + std::to_string(got));
+         Bar(name) + " takes " + WidthWords(*rule) + ", has " + std::to_string(got));
     return;
   }
   std::vector<long> values = CheckFields(*rule, args.substr(0, width), line, report);

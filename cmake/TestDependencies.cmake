@@ -1,0 +1,30 @@
+# The test suites need GoogleTest and, for the pseudo-terminal tests,
+# libvterm through pkg-config. Without them only the programs are built.
+find_package(GTest QUIET)
+find_package(PkgConfig QUIET)
+if(PkgConfig_FOUND)
+  pkg_check_modules(VTERM QUIET IMPORTED_TARGET vterm)
+endif()
+
+set(missing "")
+if(NOT GTest_FOUND)
+  list(APPEND missing "GoogleTest (libgtest-dev)")
+endif()
+if(NOT PkgConfig_FOUND)
+  list(APPEND missing "pkg-config")
+elseif(NOT VTERM_FOUND)
+  list(APPEND missing "libvterm (libvterm-dev)")
+endif()
+
+if(missing STREQUAL "")
+  enable_testing()
+  add_subdirectory(tests)
+else()
+  list(JOIN missing ", " missing)
+  set(note "Tests not built: ${missing} not found. The programs build \
+without them; scripts/test installs what the tests need.")
+  if(NUMBRELLA_REQUIRE_TESTS)
+    message(FATAL_ERROR "${note}")
+  endif()
+  message(NOTICE "${note} (-DBUILD_TESTING=OFF leaves them out without this note.)")
+endif()
