@@ -288,7 +288,7 @@ void ConsoleStart() {
   console.utf8 = LocaleIsUtf8();
   console.keyboard = isatty(STDIN_FILENO);
   std::atexit(RestoreAtExit);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) CatchUnlessIgnored(sig, RestoreAndDie);
+  for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) CatchUnlessIgnored(sig, RestoreAndDie);
   CatchUnlessIgnored(SIGTSTP, SuspendConsole);
   Catch(SIGCONT, ResumeConsole);
 }
