@@ -25,17 +25,17 @@ char AskKey(std::string_view keys, bool recolour) {
   }
 }
 
+void ShowRefusal(const char* text) {
+  SetColour(kBlinkingYellow);
+  PutText(text, 0);
+  EndLine();
+}
+
 std::string AskPath(std::string_view question) {
   SetColour(kWhite);
   PutText(question, 0);
   SetColour(kYellow);
-  return AskLine();
-}
-
-void ShowSameName() {
-  SetColour(kBlinkingYellow);
-  PutText(kSameName, 0);
-  EndLine();
+  return AskPathLine();
 }
 
 // Both screens in one file would leave only the one written last.
@@ -45,7 +45,7 @@ void AskPaths(Settings& s) {
     s.AnsiPath = AskPath("  Path\\FileName Of Ansi Display File : ");
     s.AsciiPath = AskPath("  Path\\FileName Of Ascii Display File: ");
     if (s.AnsiPath != s.AsciiPath) return;
-    ShowSameName();
+    ShowRefusal(kSameName);
   }
 }
 
@@ -55,7 +55,7 @@ void AskRipPath(Settings& s) {
   for (;;) {
     s.RipPath = AskPath("  Path\\FileName Of Rip Display File  : ");
     if (s.RipPath.empty() || (s.RipPath != s.AnsiPath && s.RipPath != s.AsciiPath)) return;
-    ShowSameName();
+    ShowRefusal(kSameName);
   }
 }
 

@@ -14,6 +14,7 @@ constexpr int kTimeoutMs = 30000;
 
 [[noreturn]] void ExecChild(const std::vector<std::string>& argv, const ProcessOptions& o,
                             int in, int out, int err) {
+  if (!o.inputFile.empty() && (in = open(o.inputFile.c_str(), O_RDONLY)) < 0) _exit(126);
   dup2(in, 0);
   dup2(out, 1);
   dup2(err, 2);
@@ -70,7 +71,9 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOpti
   for (int i = 0; i < 3; ++i)
     if (fds[i].fd >= 0) close(fds[i].fd);
   int status = 0;
-  waitpid(pid, &status, 0);
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  r.peakRssKiB = usage.ru_maxrss;
   r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return r;
 }
