@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "console.h"
+#include "data_file_name.h"
 #include "dialog_title.h"
 #include "settings.h"
 
@@ -13,6 +14,7 @@ constexpr int kWrongKeyHz = 1500;
 constexpr int kWrongKeyMs = 100;
 
 const char kSameName[] = "  Cannot Use The Same Name For Both Files!";
+const char kDataFileName[] = "  Cannot Use The Name Of A Data File!";
 
 // Waits for one of keys, unechoed; any other key sounds a tone and is forgotten.
 char AskKey(std::string_view keys, bool recolour) {
@@ -31,11 +33,17 @@ void ShowRefusal(const char* text) {
   EndLine();
 }
 
+// A screen over "NUR14B.CFG" or "WIN.DAT" would leave the generator nothing
+// to read on its next run: refused, and the same question asked again.
 std::string AskPath(std::string_view question) {
-  SetColour(kWhite);
-  PutText(question, 0);
-  SetColour(kYellow);
-  return AskPathLine();
+  for (;;) {
+    SetColour(kWhite);
+    PutText(question, 0);
+    SetColour(kYellow);
+    std::string path = AskPathLine();
+    if (!NamesDataFile(path)) return path;
+    ShowRefusal(kDataFileName);
+  }
 }
 
 // Both screens in one file would leave only the one written last.

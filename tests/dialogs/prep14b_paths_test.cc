@@ -1,8 +1,12 @@
-// PREP14B's path questions on a terminal: paths kept as the bytes typed.
+// PREP14B's path questions on a terminal: the names they refuse, and paths
+// kept as the bytes typed.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "dialog_screen.h"
 #include "files.h"
@@ -12,6 +16,7 @@ namespace {
 const std::string kAnsiQuestion = "  Path\\FileName Of Ansi Display File : ";
 const std::string kAsciiQuestion = "  Path\\FileName Of Ascii Display File: ";
 const std::string kRipQuestion = "  Path\\FileName Of Rip Display File  : ";
+const std::string kDataFileName = "  Cannot Use The Name Of A Data File!";
 constexpr int kAnswerColumn = 40;  // just after each path question
 
 std::string Trimmed(std::string s) { return s.erase(s.find_last_not_of(' ') + 1); }
@@ -28,6 +33,49 @@ class Prep14bPaths : public ::testing::Test {
   PtySession s;
   std::string dir;
 };
+
+// Each refusal blinks on the row below and asks the same question at once.
+TEST_F(Prep14bPaths, ADataFileOfTheWorkingDirectoryIsRefusedAndAskedAgain) {
+  WriteFile(dir + "/NUR14B.CFG", "the old settings");
+  WriteFile(dir + "/Win.Dat", "the week's line");  // as UPDATE names it
+  ASSERT_EQ(mkdir((dir + "/sub").c_str(), 0755), 0);
+  ASSERT_EQ(link((dir + "/Win.Dat").c_str(), (dir + "/sub/hard.rip").c_str()), 0);
+  ASSERT_EQ(symlink("../NUR14B.CFG", (dir + "/sub/soft.rip").c_str()), 0);
+  ASSERT_TRUE(StartDialog(s, PREP14B_PATH, dir));
+  At(5, kAnswerColumn, "WIN.DAT\r");  // the name in another case than the file's
+  At(7, kAnswerColumn, "lucky.ans\r");
+  At(8, kAnswerColumn, "nur14b.cfg\r");
+  At(10, kAnswerColumn, "sub\\..\\Nur14b.Cfg\r");  // DOS-style, the same directory
+  At(12, kAnswerColumn, "./sub/../win.dat\r");
+  At(14, kAnswerColumn, "lucky.asc\r");
+  At(15, kAnswerColumn, "sub/hard.rip\r");  // the same file by its inode
+  At(17, kAnswerColumn, "sub/soft.rip\r");
+  At(19, kAnswerColumn, "sub/win.dat\r");  // another directory: a file of its own
+  const std::pair<int, std::string> rows[] = {
+      {5, kAnsiQuestion + "WIN.DAT"},
+      {6, kDataFileName},
+      {7, kAnsiQuestion + "lucky.ans"},
+      {8, kAsciiQuestion + "nur14b.cfg"},
+      {9, kDataFileName},
+      {10, kAsciiQuestion + "sub\\..\\Nur14b.Cfg"},
+      {11, kDataFileName},
+      {12, kAsciiQuestion + "./sub/../win.dat"},
+      {13, kDataFileName},
+      {14, kAsciiQuestion + "lucky.asc"},
+      {15, kRipQuestion + "sub/hard.rip"},
+      {16, kDataFileName},
+      {17, kRipQuestion + "sub/soft.rip"},
+      {18, kDataFileName},
+      {19, kRipQuestion + "sub/win.dat"},
+  };
+  At(23, 77, "");  // the pause question
+  for (const auto& [row, text] : rows) EXPECT_EQ(RowText(s, row), text) << "row " << row;
+  for (int row : {6, 9, 11, 13, 16, 18}) EXPECT_EQ(CheckPiece(s, {row, 3, kDataFileName.substr(2), 30}), "");
+  ASSERT_TRUE(SendKeys(s, "n0n"));
+  ASSERT_EQ(WaitExit(s, kTimeoutMs), 0) << ScreenText(s);
+  EXPECT_EQ(Config(), "lucky.ans\r\nlucky.asc\r\nsub/win.dat\r\nn\r\n0\r\nn\r\n");
+  EXPECT_EQ(ReadFile(dir + "/Win.Dat"), "the week's line");
+}
 
 struct TypedPaths {
   const char* what;
