@@ -65,7 +65,10 @@ TEST(RandomBelow, AdvancesTheSeedEvenForZero) {
   uint32_t seed = 0;
   EXPECT_EQ(RandomBelow(seed, 0), 0);
   EXPECT_EQ(seed, 1u);
-  EXPECT_EQ(RandomBelow(seed, 44), static_cast<int>((134775814u >> 16) % 44));
+  // By hand: 1 * 134775813 + 1 = 134775814; 134775814 >> 16 = 2056;
+  // 2056 = 46 * 44 + 32.
+  EXPECT_EQ(RandomBelow(seed, 44), 32);
+  EXPECT_EQ(seed, 134775814u);
 }
 
 TEST(DrawRows, ShowNumbersInTwoColumnsAndDigitsTogether) {
