@@ -137,6 +137,22 @@ void Emit(std::string_view text) {
   else console.out += text;
 }
 
+bool ContinuesCharacter(unsigned char b) { return console.utf8 && b >= 0x80 && b <= 0xBF; }
+
+// How many characters path bytes make: UTF-8 ones under a UTF-8 locale.
+int CharacterCount(std::string_view bytes) {
+  int n = 0;
+  for (unsigned char b : bytes) n += !ContinuesCharacter(b);
+  return n;
+}
+
+// The bytes of the last character of a path the editor took.
+size_t LastCharacterSize(std::string_view path) {
+  size_t n = 1;
+  while (n < path.size() && ContinuesCharacter(static_cast<unsigned char>(path[path.size() - n]))) ++n;
+  return n;
+}
+
 // Raw mode for the rest of the run: typed-ahead keys are then never echoed by
 // the terminal between two questions.
 void TakeKeyboard() {
@@ -177,8 +193,9 @@ int ByteWithin(int ms) {
   RunIoError(number, routine, "standard input");
 }
 
-// A key from the terminal; bytes beyond it wait for the next call.
-int ReadKey(const char* routine) {
+// A key from the terminal, its bytes in bytes when asked for; bytes beyond it
+// wait for the next call.
+int ReadKey(const char* routine, std::string* bytes = nullptr, bool* character = nullptr) {
   std::string& ahead = console.keysAhead;
   for (;;) {
     KeyDecode d = DecodeKey(ahead, console.utf8, false);
@@ -196,6 +213,8 @@ int ReadKey(const char* routine) {
       }
       d = DecodeKey(ahead, console.utf8, true);
     }
+    if (bytes) bytes->assign(ahead, 0, d.used);
+    if (character) *character = d.character;
     ahead.erase(0, d.used);
     return d.key;
   }
@@ -224,13 +243,15 @@ EchoCursor StartEcho() {
   return EchoCursor{start, width, 0, start, false};
 }
 
-void EchoCharacter(EchoCursor& e, char c) {
+// One character: CP437 text, or a path's bytes as typed.
+void EchoCharacter(EchoCursor& e, std::string_view c, bool path) {
   if (e.pending) {
     ++e.row;
     e.col = 1;
     e.pending = false;
   }
-  Emit(std::string_view(&c, 1));
+  if (path) console.out += c;
+  else Emit(c);
   ++console.column;
   if (e.col == e.width) e.pending = true;
   else ++e.col;
@@ -260,21 +281,130 @@ void EraseCharacter(EchoCursor& e, size_t i) {
   e.pending = false;
 }
 
-// A line from a pipe or a file: its characters, with no editing. A last line
-// without its line end still counts.
-std::string PlainLine() {
-  ConsoleFlush();
-  std::string line;
-  int c;
-  while ((c = ReadByte()) >= 0 && c != '\n') line += static_cast<char>(c);
-  if (c < 0 && (line.empty() || errno != 0)) InputFailed("AskLine");
+// What a field keeps of a line from a pipe or a file, taken a byte at a
+// time so that a line of any length costs no more than the field.
+struct PlainField {
+  bool path = false;
   std::string text;
-  for (std::string_view rest = line; !rest.empty();) {
-    KeyDecode d = DecodeKey(rest, console.utf8, true);
-    if (IsTextKey(d.key) && text.size() < kMaxLine) text += static_cast<char>(d.key);
-    rest.remove_prefix(d.used);
+  int characters = 0;
+  std::string key;  // a key's first bytes, for a text (a path keeps bytes as they come)
+  bool full = false;
+  bool endsInCr = false;
+};
+
+void KeepKey(PlainField& f, const KeyDecode& d) {
+  if (IsTextKey(d.key)) f.text += static_cast<char>(d.key);
+  f.full = f.text.size() == kMaxLine;
+}
+
+// A text takes the CP437 characters of the keys; a path, the bytes.
+void TakePlainByte(PlainField& f, char c) {
+  if (f.full) return;
+  if (!f.path) {
+    f.key += c;
+    for (KeyDecode d; !f.full && (d = DecodeKey(f.key, console.utf8, false)).used > 0;) {
+      KeepKey(f, d);
+      f.key.erase(0, d.used);
+    }
+    // Only a cursor or function key runs this long, and it is dropped whole:
+    // its first bytes stand for the rest.
+    if (f.key.size() > 8) f.key.erase(3);
+    return;
   }
-  PutText(text, 0);
+  auto b = static_cast<unsigned char>(c);
+  if (!ContinuesCharacter(b)) {
+    size_t size = !console.utf8 || b < 0xC0 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    if (f.characters == static_cast<int>(kMaxLine) || f.text.size() + size > kMaxPathBytes) {
+      f.full = true;
+      return;
+    }
+    ++f.characters;
+  } else if (f.text.size() == kMaxPathBytes) {
+    return;
+  }
+  f.text += c;
+}
+
+void FinishPlainField(PlainField& f) {
+  while (!f.full && !f.key.empty()) {
+    KeyDecode d = DecodeKey(f.key, console.utf8, true);
+    KeepKey(f, d);
+    f.key.erase(0, d.used);
+  }
+  // The CR of a CR LF line end, when the path kept the line's last byte.
+  if (f.path && f.endsInCr && !f.full && !f.text.empty() && f.text.back() == '\r') f.text.pop_back();
+}
+
+// Feeds the next line of standard input, without its LF, to the field. A
+// file that can seek is read in blocks, and the bytes after the line are
+// given back, so that the next question (or the next program reading the
+// same file) starts at the next line; a pipe is read a byte at a time for
+// the same reason. A last line without its line end still counts.
+void ReadPlainLine(PlainField& f) {
+  bool seekable = lseek(STDIN_FILENO, 0, SEEK_CUR) >= 0;
+  char block[4096];
+  bool any = false;
+  for (;;) {
+    ssize_t n = read(STDIN_FILENO, block, seekable ? sizeof block : 1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0) errno = 0;
+    if (n <= 0) {
+      if (!any || errno != 0) InputFailed("AskLine");
+      return;
+    }
+    any = true;
+    auto size = static_cast<size_t>(n);
+    auto* end = static_cast<const char*>(std::memchr(block, '\n', size));
+    size_t line = end ? static_cast<size_t>(end - block) : size;
+    for (size_t i = 0; i < line; ++i) TakePlainByte(f, block[i]);
+    if (line > 0) f.endsInCr = block[line - 1] == '\r';
+    if (end) {
+      if (seekable) lseek(STDIN_FILENO, -static_cast<off_t>(size - line - 1), SEEK_CUR);
+      return;
+    }
+  }
+}
+
+// A line from a pipe or a file: what its field takes of it, with no editing.
+std::string PlainLine(bool path) {
+  ConsoleFlush();
+  PlainField field;
+  field.path = path;
+  ReadPlainLine(field);
+  FinishPlainField(field);
+  if (path) PutPath(field.text);
+  else PutText(field.text, 0);
+  EndLine();
+  return field.text;
+}
+
+// A line typed on the terminal, echoed as it is edited.
+std::string EditLine(bool path) {
+  TakeKeyboard();
+  EchoCursor echo = StartEcho();
+  std::string text, bytes;
+  size_t characters = 0;
+  for (;;) {
+    ConsoleFlush();
+    bool character = false;
+    int key = ReadKey("AskLine", &bytes, &character);
+    if (key == kKeyEnter) break;
+    if (key == kKeyBackspace && !text.empty()) {
+      text.resize(text.size() - (path ? LastCharacterSize(text) : 1));
+      EraseCharacter(echo, --characters);
+    } else if (key == kKeyEscape) {
+      while (!text.empty()) {
+        text.resize(text.size() - (path ? LastCharacterSize(text) : 1));
+        EraseCharacter(echo, --characters);
+      }
+    } else if (path ? character && text.size() + bytes.size() <= kMaxPathBytes : IsTextKey(key)) {
+      if (characters == kMaxLine) continue;
+      if (path) text += bytes;
+      else text += static_cast<char>(key);
+      ++characters;
+      EchoCharacter(echo, path ? std::string_view(bytes) : std::string_view(&text.back(), 1), path);
+    }
+  }
   EndLine();
   return text;
 }
@@ -288,7 +418,7 @@ void ConsoleStart() {
   console.utf8 = LocaleIsUtf8();
   console.keyboard = isatty(STDIN_FILENO);
   std::atexit(RestoreAtExit);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) CatchUnlessIgnored(sig, RestoreAndDie);
+  for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) CatchUnlessIgnored(sig, RestoreAndDie);
   CatchUnlessIgnored(SIGTSTP, SuspendConsole);
   Catch(SIGCONT, ResumeConsole);
 }
@@ -329,6 +459,11 @@ void PutText(std::string_view text, int width) {
   console.column += static_cast<int>(text.size());
 }
 
+void PutPath(std::string_view bytes) {
+  console.out += bytes;
+  console.column += CharacterCount(bytes);
+}
+
 void PutNumber(long value, int width) {
   char digits[24];
   std::snprintf(digits, sizeof digits, "%ld", value);
@@ -349,31 +484,9 @@ void Tone(int, int) {
   if (console.styled) console.out += '\a';
 }
 
-std::string AskLine() {
-  if (!console.keyboard) return PlainLine();
-  TakeKeyboard();
-  EchoCursor echo = StartEcho();
-  std::string text;
-  for (;;) {
-    ConsoleFlush();
-    int key = ReadKey("AskLine");
-    if (key == kKeyEnter) break;
-    if (key == kKeyBackspace && !text.empty()) {
-      text.pop_back();
-      EraseCharacter(echo, text.size());
-    } else if (key == kKeyEscape) {
-      while (!text.empty()) {
-        text.pop_back();
-        EraseCharacter(echo, text.size());
-      }
-    } else if (IsTextKey(key) && text.size() < kMaxLine) {
-      text += static_cast<char>(key);
-      EchoCharacter(echo, static_cast<char>(key));
-    }
-  }
-  EndLine();
-  return text;
-}
+std::string AskLine() { return console.keyboard ? EditLine(false) : PlainLine(false); }
+
+std::string AskPathLine() { return console.keyboard ? EditLine(true) : PlainLine(true); }
 
 int WaitKey() {
   if (!console.keyboard) {

@@ -34,19 +34,29 @@ void SetColour(int colour);
 void MoveCursor(int column, int row);
 // Writes text right-aligned in a field of width columns; never cuts it.
 void PutText(std::string_view text, int width);
+// Writes a path's bytes unchanged: a file name, not CP437 text.
+void PutPath(std::string_view bytes);
 void PutNumber(long value, int width);
 void EndLine();
 // Ends the current line unless nothing has been written on it yet.
 void StartLine();
 void Tone(int frequency, int milliseconds);
 
-// Most characters AskLine takes; further printable keys are ignored.
+// Most characters AskLine and AskPathLine take; further printable keys are
+// ignored.
 constexpr size_t kMaxLine = 126;
+// Most bytes AskPathLine takes: a line of "NUR14B.CFG".
+constexpr size_t kMaxPathBytes = 255;
 
 // Reads a line, echoed in the current colour: Backspace erases the last
 // character, Esc all of them, Enter ends the text and the line. From a pipe,
 // the characters of the next line. End of input stops the program (RunIoError).
 std::string AskLine();
+
+// Likewise for a file name, kept as the terminal sends it (UTF-8 on a UTF-8
+// terminal), whether or not CP437 has its characters; from a pipe, the
+// line's bytes but the CR of a CR LF line end.
+std::string AskPathLine();
 
 // Waits for one key and returns it unechoed: its CP437 character, or a code
 // above 255 (keys.h) for a key without one. From a pipe, the next byte.

@@ -50,8 +50,9 @@ KeyDecode Utf8(std::string_view b, bool complete) {
     if (!Between(c, 0x80, 0xBF)) return {kKeyIgnored, i};
     cp = cp << 6 | (c & 0x3F);
   }
-  int cp437 = cp < least || cp > 0x10FFFF ? -1 : UnicodeToCp437(cp);
-  return {cp437 < 0 ? kKeyIgnored : cp437, length};
+  bool valid = cp >= least && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
+  int cp437 = valid ? UnicodeToCp437(cp) : -1;
+  return {cp437 < 0 ? kKeyIgnored : cp437, length, valid && cp >= 0xA0};
 }
 
 }  // namespace
@@ -70,7 +71,7 @@ KeyDecode DecodeKey(std::string_view bytes, bool utf8, bool complete) {
     return Escape(bytes, complete);
   }
   if (first >= 0x80 && utf8) return Utf8(bytes, complete);
-  return {first, 1};
+  return {first, 1, IsTextKey(first)};
 }
 
 bool IsTextKey(int key) { return (key >= 32 && key < 127) || (key >= 128 && key <= 255); }

@@ -22,6 +22,9 @@ constexpr int kEscapeWaitMs = 50;
 struct KeyDecode {
   int key = kKeyIgnored;
   size_t used = 0;  // bytes taken; 0 when the key needs more bytes
+  // The bytes are one printable character, even one CP437 lacks: what a file
+  // name may hold as typed.
+  bool character = false;
 };
 
 // Decodes the first key in bytes. utf8: the terminal sends UTF-8, else CP437.

@@ -13,12 +13,13 @@ struct KeyCase {
   bool complete;  // no further byte is coming
   int key;
   size_t used;  // 0: waits for more
+  bool character = false;  // one printable character, kept in a path as typed
 };
 
 const KeyCase kCases[] = {
     // Characters stand for themselves.
-    {"letter", "y", true, false, 'y', 1},
-    {"digit, the rest is the next key", "3N", true, false, '3', 1},
+    {"letter", "y", true, false, 'y', 1, true},
+    {"digit, the rest is the next key", "3N", true, false, '3', 1, true},
     {"control byte", "\t", true, false, '\t', 1},
     // Enter and Backspace, either way a terminal sends them.
     {"Enter as CR", "\r", true, false, kKeyEnter, 1},
@@ -44,17 +45,20 @@ const KeyCase kCases[] = {
     {"sequence cut short for good", "\x1b[15", true, true, kKeyIgnored, 4},
     {"sequence broken by Enter", "\x1b[1\r", true, false, kKeyIgnored, 3},
     // UTF-8 to CP437.
-    {"e acute", "\xc3\xa9", true, false, 0x82, 2},
-    {"medium shade", "\xe2\x96\x92", true, false, 0xB1, 3},
-    {"euro sign, not in CP437", "\xe2\x82\xac", true, false, kKeyIgnored, 3},
-    {"emoji, not in CP437", "\xf0\x9f\x98\x80", true, false, kKeyIgnored, 4},
+    {"e acute", "\xc3\xa9", true, false, 0x82, 2, true},
+    {"medium shade", "\xe2\x96\x92", true, false, 0xB1, 3, true},
+    {"euro sign, not in CP437", "\xe2\x82\xac", true, false, kKeyIgnored, 3, true},
+    {"emoji, not in CP437", "\xf0\x9f\x98\x80", true, false, kKeyIgnored, 4, true},
     {"UTF-8 half there", "\xe2\x96", true, false, kKeyIgnored, 0},
     {"UTF-8 cut short for good", "\xe2\x96", true, true, kKeyIgnored, 2},
     {"stray continuation byte", "\xa9", true, false, kKeyIgnored, 1},
     {"lead byte then a letter", "\xc3z", true, false, kKeyIgnored, 1},
     {"overlong slash", "\xe0\x80\xaf", true, false, kKeyIgnored, 3},
+    {"UTF-16 surrogate", "\xed\xa0\x80", true, false, kKeyIgnored, 3},
+    {"C1 control", "\xc2\x85", true, false, kKeyIgnored, 2},
+    {"no-break space", "\xc2\xa0", true, false, 0xFF, 2, true},
     // A CP437 terminal sends the byte itself.
-    {"CP437 byte", "\x82", false, false, 0x82, 1},
+    {"CP437 byte", "\x82", false, false, 0x82, 1, true},
 };
 
 TEST(DecodeKey, TableOfByteStrings) {
@@ -62,6 +66,7 @@ TEST(DecodeKey, TableOfByteStrings) {
     KeyDecode d = DecodeKey(c.bytes, c.utf8, c.complete);
     EXPECT_EQ(d.key, c.key) << c.what;
     EXPECT_EQ(d.used, c.used) << c.what;
+    EXPECT_EQ(d.character, c.character) << c.what;
   }
 }
 

@@ -45,7 +45,7 @@ void RunIoError(int number, const char* routine, const std::string& file) {
   PutText(head, 0);
   PutText(routine, 0);
   PutText(" (", 0);
-  PutText(file, 0);
+  PutPath(file);
   PutText(").", 0);
   EndLine();
   std::exit(number);

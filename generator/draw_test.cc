@@ -24,8 +24,13 @@ TEST(DrawNumbers, FollowsFromTheSeed) {
       {"a repeat outlasting two redraws", 5, {3, 16, 17, 25, 30, 33}, {4, 6, 8}},
       // ... and here 3 twice (3 3 12 21 27 41).
       {"another", 104, {3, 7, 12, 21, 27, 41}, {5, 2, 1}},
-      // Play 3 keeps its bounded redraws, so a repeat may stand.
+      // Play 3 keeps its bounded redraws, so a repeat may stand (one redraw of
+      // the third digit would give 4 7 7, three 4 7 6).
       {"play 3 repeat stands", 37, {11, 16, 25, 35, 39, 43}, {4, 7, 4}},
+      // The second digit takes its second redraw: after one it would be 5 5 0.
+      {"second digit redrawn twice", 163, {1, 8, 9, 23, 29, 36}, {5, 0, 8}},
+      // ... and keeps a repeat past two (a third redraw would give 2 1 7).
+      {"second digit repeat stands", 1481, {23, 25, 29, 38, 40, 41}, {2, 2, 1}},
   };
   for (const DrawCase& c : cases) {
     SCOPED_TRACE(c.why);
@@ -60,7 +65,10 @@ TEST(RandomBelow, AdvancesTheSeedEvenForZero) {
   uint32_t seed = 0;
   EXPECT_EQ(RandomBelow(seed, 0), 0);
   EXPECT_EQ(seed, 1u);
-  EXPECT_EQ(RandomBelow(seed, 44), static_cast<int>((134775814u >> 16) % 44));
+  // By hand: 1 * 134775813 + 1 = 134775814; 134775814 >> 16 = 2056;
+  // 2056 = 46 * 44 + 32.
+  EXPECT_EQ(RandomBelow(seed, 44), 32);
+  EXPECT_EQ(seed, 134775814u);
 }
 
 TEST(DrawRows, ShowNumbersInTwoColumnsAndDigitsTogether) {

@@ -6,7 +6,7 @@ void AnnounceScreen(const char* heading, const std::string& path, const Bulletin
                     const char* screenName) {
   SetColour(kLightRed);
   PutText(heading, 0);
-  PutText(path, 0);
+  PutPath(path);
   EndLine();
   if (IsYes(b.settings.WinningAnswer)) {
     SetColour(kWhite);

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "console.h"
+#include "data_file_name.h"
 #include "dialog_title.h"
 #include "settings.h"
 
@@ -13,6 +14,7 @@ constexpr int kWrongKeyHz = 1500;
 constexpr int kWrongKeyMs = 100;
 
 const char kSameName[] = "  Cannot Use The Same Name For Both Files!";
+const char kDataFileName[] = "  Cannot Use The Name Of A Data File!";
 
 // Waits for one of keys, unechoed; any other key sounds a tone and is forgotten.
 char AskKey(std::string_view keys, bool recolour) {
@@ -25,17 +27,23 @@ char AskKey(std::string_view keys, bool recolour) {
   }
 }
 
-std::string AskPath(std::string_view question) {
-  SetColour(kWhite);
-  PutText(question, 0);
-  SetColour(kYellow);
-  return AskLine();
+void ShowRefusal(const char* text) {
+  SetColour(kBlinkingYellow);
+  PutText(text, 0);
+  EndLine();
 }
 
-void ShowSameName() {
-  SetColour(kBlinkingYellow);
-  PutText(kSameName, 0);
-  EndLine();
+// A screen over "NUR14B.CFG" or "WIN.DAT" would leave the generator nothing
+// to read on its next run: refused, and the same question asked again.
+std::string AskPath(std::string_view question) {
+  for (;;) {
+    SetColour(kWhite);
+    PutText(question, 0);
+    SetColour(kYellow);
+    std::string path = AskPathLine();
+    if (!NamesDataFile(path)) return path;
+    ShowRefusal(kDataFileName);
+  }
 }
 
 // Both screens in one file would leave only the one written last.
@@ -45,7 +53,7 @@ void AskPaths(Settings& s) {
     s.AnsiPath = AskPath("  Path\\FileName Of Ansi Display File : ");
     s.AsciiPath = AskPath("  Path\\FileName Of Ascii Display File: ");
     if (s.AnsiPath != s.AsciiPath) return;
-    ShowSameName();
+    ShowRefusal(kSameName);
   }
 }
 
@@ -55,7 +63,7 @@ void AskRipPath(Settings& s) {
   for (;;) {
     s.RipPath = AskPath("  Path\\FileName Of Rip Display File  : ");
     if (s.RipPath.empty() || (s.RipPath != s.AnsiPath && s.RipPath != s.AsciiPath)) return;
-    ShowSameName();
+    ShowRefusal(kSameName);
   }
 }
 

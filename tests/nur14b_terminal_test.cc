@@ -2,6 +2,8 @@
 // terminal left uncoloured.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "files.h"
 #include "pty_session.h"
 
@@ -55,6 +57,23 @@ TEST_F(Nur14bTerminal, ReportsInThePaletteColours) {
     EXPECT_EQ(Cell(pty, row, 1).fg, e.fg);
     EXPECT_FALSE(Cell(pty, row, 1).blink);
   }
+}
+
+// A path is a file name: the report shows its bytes, which the terminal
+// reads as UTF-8, rather than taking them for CP437 text.
+TEST_F(Nur14bTerminal, ReportsPathsAsTheirBytes) {
+  ASSERT_EQ(mkdir((dir + "/Gl\xC3\xBC" "ck").c_str(), 0755), 0);
+  WriteFile(dir + "/NUR14B.CFG",
+            "Gl\xC3\xBC" "ck/lucky.ans\r\n"
+            "\xE2\x82\xAC" "uro.asc\r\n"
+            "Kein Gl\xC3\xBC" "ck/lucky.rip\r\n"  // no such directory
+            "N\r\n3\r\nN\r\n");
+  ASSERT_EQ(RunOnTerminal(), 3) << ScreenText(pty);
+  EXPECT_GT(RowOf("Writing Ansi Screen To:  Glück/lucky.ans"), 0) << ScreenText(pty);
+  EXPECT_GT(RowOf("Writing Ascii Screen To: €uro.asc"), 0) << ScreenText(pty);
+  EXPECT_GT(RowOf("(Kein Glück/lucky.rip)."), 0) << ScreenText(pty);
+  EXPECT_TRUE(Exists(dir + "/Gl\xC3\xBC" "ck/lucky.ans"));
+  EXPECT_TRUE(Exists(dir + "/\xE2\x82\xAC" "uro.asc"));
 }
 
 TEST_F(Nur14bTerminal, LeavesTheTerminalUncoloured) {

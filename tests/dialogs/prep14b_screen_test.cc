@@ -142,7 +142,7 @@ TEST_F(Prep14bScreen, LineEditingKeys) {
   At(5, 42, "\x1b");                          // a lone Esc erases the line
   At(5, kAnswerColumn, "");
   EXPECT_EQ(RowText(s, 5), Trimmed(kAnsiQuestion));
-  // UTF-8 keys in CP437; the euro sign has no place there.
+  // A path keeps the UTF-8 bytes as typed, the euro sign too.
   ASSERT_TRUE(SendKeys(s, "caf\xC3\xA9\xE2\x82\xAC.ans\r"));
 
   // 130 keys: 126 taken, wrapping onto the next rows; erasing follows them back.
@@ -159,11 +159,11 @@ TEST_F(Prep14bScreen, LineEditingKeys) {
   At(7, kAnswerColumn, "\r");
   At(11, After(kPauseQuestion), "n0n");
   ASSERT_EQ(WaitExit(s, kTimeoutMs), 0) << ScreenText(s);
-  EXPECT_EQ(RowText(s, 5), kAnsiQuestion + "café.ans");
+  EXPECT_EQ(RowText(s, 5), kAnsiQuestion + "café€.ans");
   EXPECT_EQ(RowText(s, 6), kAsciiQuestion + "b.asc");
   EXPECT_EQ(RowText(s, 7), Trimmed(kRipQuestion));
   EXPECT_EQ(RowText(s, 8), "");
-  EXPECT_EQ(Config(), "caf\x82.ans\r\nb.asc\r\n\r\nn\r\n0\r\nn\r\n");
+  EXPECT_EQ(Config(), "caf\xC3\xA9\xE2\x82\xAC.ans\r\nb.asc\r\n\r\nn\r\n0\r\nn\r\n");
 }
 
 TEST_F(Prep14bScreen, WrongKeysSoundTheToneAndAreForgotten) {

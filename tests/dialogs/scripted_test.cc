@@ -68,8 +68,11 @@ TEST_F(Scripted, Prep14bPathQuestions) {
        "a\r\nb\r\nc\r\nn\r\n0\r\nn\r\n", 2},
       {"empty paths all go to standard output, harming nothing", "\nb\n\nn0n",
        "\r\nb\r\n\r\nn\r\n0\r\nn\r\n", 0},
-      {"CR LF lines, UTF-8 in CP437, what CP437 lacks dropped",
-       "a\r\nb\r\ncaf\xC3\xA9\xE2\x82\xAC\r\nn0n", "a\r\nb\r\ncaf\x82\r\nn\r\n0\r\nn\r\n", 0},
+      {"CR LF lines; a path keeps its bytes, UTF-8 and all",
+       "a\r\nb\r\ncaf\xC3\xA9\xE2\x82\xAC\r\nn0n",
+       "a\r\nb\r\ncaf\xC3\xA9\xE2\x82\xAC\r\nn\r\n0\r\nn\r\n", 0},
+      {"a Latin-1 byte, tab and CR inside a path are bytes of its name",
+       "a\tb\r.ans\nGl\xFC" "ck\nc\nn0n", "a\tb\r.ans\r\nGl\xFC" "ck\r\nc\r\nn\r\n0\r\nn\r\n", 0},
       {"line ends between the keys are wrong keys, forgotten", "a\nb\nc\ny\n3\nN\n",
        "a\r\nb\r\nc\r\ny\r\n3\r\nN\r\n", 0},
   };
@@ -96,6 +99,14 @@ TEST_F(Scripted, UpdateTakesFourLines) {
             "   Winning Numbers For Saturday "  // the head, 32 characters
             "  "                                // the blanks between the empty day, month and year
             " Are: ");                          // 40 in all
+}
+
+// Texts end up on the screens: UTF-8 in CP437, what CP437 lacks dropped.
+TEST_F(Scripted, UpdateTakesItsTextsInCp437) {
+  ProcessResult r = Run(UPDATE_PATH, "1\r\nM\xC3\xA4rz\xE2\x82\xAC\r\n2026\r\n\x1b[A01\r\n");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(ReadFile(At("Win.Dat")), "   Winning Numbers For Saturday 1 M\x84rz 2026 Are: 01");
+  EXPECT_NE(r.out.find("\xE2\x96\x92" "M\xC3\xA4rz\n"), std::string::npos) << r.out;  // after its shades
 }
 
 // One file, whatever the case of its name: the one there is replaced.

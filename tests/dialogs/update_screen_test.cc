@@ -81,4 +81,17 @@ TEST_F(UpdateScreen, AnswersAreTypedOverTheShadesFromColumn29) {
             "03 12 19 27 33 41");  // the numbers, no line end
 }
 
+// The answers end up on the screens, which are CP437: UTF-8 keys are taken
+// in CP437, and a character CP437 lacks is ignored.
+TEST_F(UpdateScreen, AnswersAreTakenInCp437) {
+  Field(7, "▒▒", "1\r");
+  Field(9, "▒▒▒▒▒▒▒▒▒", "M\xC3\xA4rz\xE2\x82\xAC\r");
+  Field(11, "▒▒▒▒", "2026\r");
+  Field(13, "▒▒ ▒▒ ▒▒ ▒▒ ▒▒ ▒▒", "1\xC2\xBD\r");
+  ASSERT_EQ(WaitExit(s, kTimeoutMs), 0) << ScreenText(s);
+  EXPECT_EQ(RowText(s, 9), Indented(21, "Month: März▒▒▒▒▒"));
+  EXPECT_EQ(RowText(s, 13), Indented(5, "Enter Winning Numbers: 1½ ▒▒ ▒▒ ▒▒ ▒▒ ▒▒"));
+  EXPECT_EQ(ReadFile(dir + "/Win.Dat"), "   Winning Numbers For Saturday 1 M\x84rz 2026 Are: 1\xAB");
+}
+
 }  // namespace

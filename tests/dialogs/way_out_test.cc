@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include "dialog_screen.h"
@@ -54,10 +55,20 @@ TEST_F(WayOut, InterruptedDialoguesWriteNothingAndRestoreTheTerminal) {
       {"Ctrl-C at the last key", PREP14B_PATH, "NUR14B.CFG", "a\rb\rc\ry3", 21, 65, 0, "\x03", 130},
       {"SIGTERM", PREP14B_PATH, "NUR14B.CFG", "", 5, 40, SIGTERM, "", 128 + SIGTERM},
       {"SIGHUP", PREP14B_PATH, "NUR14B.CFG", "a\r", 6, 40, SIGHUP, "", 128 + SIGHUP},
+      {"Ctrl-\\ in a half-typed path", PREP14B_PATH, "NUR14B.CFG", "ab", 5, 42, 0, "\x1c",
+       128 + SIGQUIT},
+      {"Ctrl-\\ at a key question", PREP14B_PATH, "NUR14B.CFG", "a\rb\rc\ry", 19, 43, 0, "\x1c",
+       128 + SIGQUIT},
       {"Ctrl-C in a field", UPDATE_PATH, "WIN.DAT", "5\rMar", 9, 32, 0, "\x03", 130},
+      {"Ctrl-\\ in a field", UPDATE_PATH, "WIN.DAT", "5\rMar", 9, 32, 0, "\x1c", 128 + SIGQUIT},
       {"SIGTERM at the last field", UPDATE_PATH, "WIN.DAT", "5\rMarch\r95\r", 13, 29, SIGTERM, "",
        128 + SIGTERM},
   };
+  // Ctrl-\ ends a program by SIGQUIT, which would leave a core file here.
+  rlimit core{};
+  ASSERT_EQ(getrlimit(RLIMIT_CORE, &core), 0);
+  core.rlim_cur = 0;
+  ASSERT_EQ(setrlimit(RLIMIT_CORE, &core), 0);
   for (const Interruption& c : cases) {
     SCOPED_TRACE(std::string(c.program) + ": " + c.what);
     WriteFile(dir + "/" + c.file, "the old file");

@@ -15,6 +15,8 @@ void DecodeStream(std::string_view bytes, bool utf8) {
     if (d.used == 0 || d.used > bytes.size()) std::abort();
     if (d.key < 0 || d.key > kKeyIgnored) std::abort();
     if (IsTextKey(d.key) && d.key > 255) std::abort();
+    if (IsTextKey(d.key) && !d.character) std::abort();  // a path takes what a text takes
+    if (d.character && d.key != kKeyIgnored && !IsTextKey(d.key)) std::abort();
     if (DecodeKey(bytes.substr(0, d.used), utf8, true).key != d.key) std::abort();
     bytes.remove_prefix(d.used);
   }

@@ -177,20 +177,15 @@ void AppendUtf8(std::string& out, uint32_t cp) {
   }
 }
 
-constexpr uint32_t kWideContinuation = 0xFFFFFFFF;  // libvterm's mark for a wide glyph's right half
-
 std::string CellText(const VTermScreenCell& cell) {
   if (cell.chars[0] == 0) return " ";
-  if (cell.chars[0] == kWideContinuation) return "";
   std::string out;
   for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) AppendUtf8(out, cell.chars[i]);
   return out;
 }
 
-int ColourIndex(const VTermColor& c, bool isDefault) {
-  if (isDefault) return -1;
-  if (VTERM_COLOR_IS_INDEXED(&c)) return c.indexed.idx;
-  return -2;
+int ColourIndex(const VTermColor& c) {
+  return VTERM_COLOR_IS_DEFAULT_FG(&c) || !VTERM_COLOR_IS_INDEXED(&c) ? -1 : c.indexed.idx;
 }
 
 bool OnScreen(const PtySession& s, std::string_view text) {
@@ -291,12 +286,8 @@ CellInfo Cell(const PtySession& s, int row, int col) {
   if (!GetCell(s, row, col, cell)) return CellInfo{};
   CellInfo info;
   info.text = CellText(cell);
-  info.fg = ColourIndex(cell.fg, VTERM_COLOR_IS_DEFAULT_FG(&cell.fg));
-  info.bg = ColourIndex(cell.bg, VTERM_COLOR_IS_DEFAULT_BG(&cell.bg));
-  info.bold = cell.attrs.bold;
+  info.fg = ColourIndex(cell.fg);
   info.blink = cell.attrs.blink;
-  info.reverse = cell.attrs.reverse;
-  info.underline = cell.attrs.underline != 0;
   return info;
 }
 

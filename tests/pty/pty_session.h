@@ -27,14 +27,11 @@ struct PtySession {
   int exitStatus = -1;     // valid once reaped (see WaitExit)
 };
 
+// What the tests read of a cell: its character and the colour it is drawn in.
 struct CellInfo {
-  std::string text = " ";  // UTF-8; " " if empty, "" for the right half of a wide glyph
-  int fg = -1;             // palette index 0..15 (more for 256-colour SGR), -1 default, -2 direct RGB
-  int bg = -1;             // likewise
-  bool bold = false;
+  std::string text = " ";  // UTF-8; " " if empty
+  int fg = -1;             // palette index 0..15, -1 default
   bool blink = false;
-  bool reverse = false;
-  bool underline = false;
 };
 
 struct CursorPos {

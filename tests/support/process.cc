@@ -35,6 +35,7 @@ struct Exec {
 
 // After fork: only what is safe there, then exec.
 [[noreturn]] void ExecChild(const Exec& e, const ProcessOptions& o, int in, int out, int err) {
+  if (!o.inputFile.empty() && (in = open(o.inputFile.c_str(), O_RDONLY)) < 0) _exit(126);
   dup2(in, 0);
   dup2(out, 1);
   dup2(err, 2);
@@ -95,7 +96,7 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOpti
   rusage usage{};
   wait4(pid, &status, 0, &usage);
   r.status = timedOut ? -1 : StatusOf(status);
-  r.peakKiB = usage.ru_maxrss;
+  r.peakRssKiB = usage.ru_maxrss;
   return r;
 }
 

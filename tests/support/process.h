@@ -8,6 +8,7 @@
 struct ProcessOptions {
   std::string cwd;
   std::string input;                // fed to standard input, then closed
+  std::string inputFile;            // else a file (or device) opened as standard input
   std::vector<std::string> env;     // NAME=VALUE, added to a small clean environment
   long fileSizeLimit = -1;          // RLIMIT_FSIZE in bytes, -1 for none
   long memoryLimit = -1;            // RLIMIT_AS in bytes, -1 for none
@@ -18,7 +19,7 @@ struct ProcessOptions {
 struct ProcessResult {
   int status = -1;  // exit status, 128 + signal, or -1 when killed after the time-out
   std::string out, err;
-  long peakKiB = 0;  // the largest resident set it reached
+  long peakRssKiB = 0;  // the largest resident set it reached
 };
 
 // Runs argv (argv[0] is a path; no shell) to its end, at most 30 s.
