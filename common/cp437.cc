@@ -21,20 +21,26 @@ constexpr char16_t kUpperHalf[128] = {
     0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,};
 
+}  // namespace
+
 void AppendUtf8(std::string& out, char32_t cp) {
+  auto byte = [&out](char32_t b) { out += static_cast<char>(b); };
   if (cp < 0x80) {
-    out += static_cast<char>(cp);
+    byte(cp);
   } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
+    byte(0xC0 | cp >> 6);
+    byte(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    byte(0xE0 | cp >> 12);
+    byte(0x80 | (cp >> 6 & 0x3F));
+    byte(0x80 | (cp & 0x3F));
   } else {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
+    byte(0xF0 | cp >> 18);
+    byte(0x80 | (cp >> 12 & 0x3F));
+    byte(0x80 | (cp >> 6 & 0x3F));
+    byte(0x80 | (cp & 0x3F));
   }
 }
-
-}  // namespace
 
 std::string Cp437ToUtf8(std::string_view cp437) {
   std::string out;

@@ -4,6 +4,9 @@
 #include <string>
 #include <string_view>
 
+// Appends the UTF-8 form of a Unicode code point.
+void AppendUtf8(std::string& out, char32_t cp);
+
 // The UTF-8 form of CP437 text.
 std::string Cp437ToUtf8(std::string_view cp437);
 

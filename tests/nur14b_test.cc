@@ -281,9 +281,9 @@ TEST_F(Nur14bPaths, HugeDataFilesAreReadOnlyAsFarAsTheirLinesGo) {
 #endif
   ProcessResult r = Run(o);
   ASSERT_EQ(r.status, 0) << r.out << r.err;
-  EXPECT_LT(r.peakKiB, 64 * 1024) << "peak resident set in KiB";
+  EXPECT_LT(r.peakRssKiB, 64 * 1024) << "peak resident set in KiB";
   EXPECT_NE(ReadFile(At("x.asc")).find(std::string("\r\n") + kWinning + "\r\n"), std::string::npos);
-  RecordProperty("peak_kib", static_cast<int>(r.peakKiB));
+  RecordProperty("peak_kib", static_cast<int>(r.peakRssKiB));
 }
 
 // The week as it runs on a board: the sysop as root, the BBS as its own user.

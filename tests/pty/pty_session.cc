@@ -1,5 +1,7 @@
 #include "pty_session.h"
 
+#include "cp437.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -156,25 +158,6 @@ std::vector<char*> CStrings(std::vector<std::string>& strings) {
 bool GetCell(const PtySession& s, int row, int col, VTermScreenCell& cell) {
   if (!s.vt || row < 1 || row > s.rows || col < 1 || col > s.cols) return false;
   return vterm_screen_get_cell(vterm_obtain_screen(s.vt), VTermPos{row - 1, col - 1}, &cell) != 0;
-}
-
-void AppendUtf8(std::string& out, uint32_t cp) {
-  auto byte = [&out](uint32_t b) { out.push_back(static_cast<char>(b)); };
-  if (cp < 0x80) {
-    byte(cp);
-  } else if (cp < 0x800) {
-    byte(0xC0 | cp >> 6);
-    byte(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    byte(0xE0 | cp >> 12);
-    byte(0x80 | (cp >> 6 & 0x3F));
-    byte(0x80 | (cp & 0x3F));
-  } else {
-    byte(0xF0 | cp >> 18);
-    byte(0x80 | (cp >> 12 & 0x3F));
-    byte(0x80 | (cp >> 6 & 0x3F));
-    byte(0x80 | (cp & 0x3F));
-  }
 }
 
 std::string CellText(const VTermScreenCell& cell) {
