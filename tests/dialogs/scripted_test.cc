@@ -11,6 +11,7 @@
 namespace {
 
 const char kSameName[] = "  Cannot Use The Same Name For Both Files!";
+const char kDataFileName[] = "  Cannot Use The Name Of A Data File!";
 
 class Scripted : public ::testing::Test {
  protected:
@@ -95,6 +96,18 @@ TEST_F(Scripted, Prep14bPathQuestions) {
     EXPECT_EQ(ReadFile(At("NUR14B.CFG")), c.config) << c.what;
     EXPECT_EQ(Count(r.out, kSameName), c.refusals) << c.what << "\n" << r.out;
   }
+}
+
+TEST_F(Scripted, Prep14bRefusesTheDataFilesAndAsksTheSameQuestionAgain) {
+  ProcessResult r = Run(PREP14B_PATH, "win.dat\na\nNUR14B.CFG\nb\n.\\Win.Dat\nc\nn0n");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(ReadFile(At("NUR14B.CFG")), "a\r\nb\r\nc\r\nn\r\n0\r\nn\r\n");
+  EXPECT_NE(r.out.find("  Path\\FileName Of Rip Display File  : .\\Win.Dat\n" + std::string(kDataFileName) +
+                       "\n  Path\\FileName Of Rip Display File  : c\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(Count(r.out, kDataFileName), 3u) << r.out;
+  EXPECT_EQ(Count(r.out, kSameName), 0u) << r.out;
 }
 
 TEST_F(Scripted, UpdateTakesFourLines) {
