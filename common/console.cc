@@ -13,7 +13,6 @@
 
 #include "cp437.h"
 #include "keys.h"
-#include "run_error.h"
 
 namespace {
 
@@ -22,7 +21,13 @@ struct ConsoleState {
   bool styled = false;  // a terminal that takes control sequences
   bool utf8 = false;
   bool keyboard = false;  // standard input is a terminal
-  int column = 1;  // where the next character lands, as far as we moved it
+  // The one cursor position: the column where the next character lands on
+  // the current line, counted on past the terminal's width as the line wraps,
+  // and whether the last character took the terminal's last column, which
+  // holds the cursor there until the next one goes to the next row.
+  int column = 1;
+  bool wrapHeld = false;
+  int width = 80;  // the terminal's columns, as the line editor last read them
   std::string out;
   std::string keysAhead;  // bytes read but not yet decoded into a key
   // Read by the signal handlers.
@@ -39,9 +44,6 @@ ConsoleState console;
 
 // PC palette order to the ANSI colour numbers.
 constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-// DOS error 100, a read fault: what input that ends while a question waits gives.
-constexpr int kInputEnded = 100;
 
 bool LocaleIsUtf8() {
   for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
@@ -74,6 +76,26 @@ void WriteQuietly(const char* data, size_t size) {
   (void)ignored;
 }
 
+bool Flush() {
+  bool ok = WriteOut(console.out.data(), console.out.size());
+  console.out.clear();
+  return ok;
+}
+
+// Puts the terminal back as it was found: attributes reset, its own mode.
+// Safe to call more than once, and from a signal handler.
+void Restore() {
+  if (console.rawNow) {
+    tcsetattr(STDIN_FILENO, TCSANOW, &console.found);
+    console.rawNow = 0;
+  }
+  if (console.coloured) {
+    static const char reset[] = "\x1b[0m";
+    WriteQuietly(reset, sizeof reset - 1);
+    console.coloured = 0;
+  }
+}
+
 void SetRaw() {
   if (tcsetattr(STDIN_FILENO, TCSANOW, &console.raw) == 0) console.rawNow = 1;
 }
@@ -94,12 +116,12 @@ void CatchUnlessIgnored(int sig, void (*handler)(int)) {
 }
 
 void RestoreAtExit() {
-  ConsoleFlush();
-  ConsoleRestore();
+  Flush();
+  Restore();
 }
 
 void RestoreAndDie(int sig) {
-  ConsoleRestore();
+  Restore();
   Catch(sig, SIG_DFL);
   raise(sig);  // delivered once the handler returns, ending the program by sig
 }
@@ -118,7 +140,7 @@ void ResumeConsole(int) {
 // SIGTSTP: give the shell its terminal back, then stop as usual.
 void SuspendConsole(int sig) {
   int saved = errno;
-  ConsoleRestore();
+  Restore();
   Catch(sig, SIG_DFL);
   sigset_t set;
   sigemptyset(&set);
@@ -188,20 +210,15 @@ int ByteWithin(int ms) {
   return n > 0 ? ReadByte() : -1;
 }
 
-[[noreturn]] void InputFailed(const char* routine) {
-  int number = errno ? DosErrorNumber(errno, IoKind::Read) : kInputEnded;
-  RunIoError(number, routine, "standard input");
-}
-
-// A key from the terminal, its bytes in bytes when asked for; bytes beyond it
-// wait for the next call.
-int ReadKey(const char* routine, std::string* bytes = nullptr, bool* character = nullptr) {
+// A key from the terminal and its bytes; bytes beyond it wait for the next
+// call. False when input ended or failed.
+bool ReadKey(KeyDecode& d, std::string& bytes) {
   std::string& ahead = console.keysAhead;
   for (;;) {
-    KeyDecode d = DecodeKey(ahead, console.utf8, false);
+    d = DecodeKey(ahead, console.utf8, false);
     if (d.used == 0 && ahead.empty()) {
       int c = ReadByte();
-      if (c < 0) InputFailed(routine);
+      if (c < 0) return false;
       ahead += static_cast<char>(c);
       continue;
     }
@@ -213,10 +230,9 @@ int ReadKey(const char* routine, std::string* bytes = nullptr, bool* character =
       }
       d = DecodeKey(ahead, console.utf8, true);
     }
-    if (bytes) bytes->assign(ahead, 0, d.used);
-    if (character) *character = d.character;
+    bytes.assign(ahead, 0, d.used);
     ahead.erase(0, d.used);
-    return d.key;
+    return true;
   }
 }
 
@@ -226,59 +242,36 @@ int TerminalColumns() {
   return 80;
 }
 
-// Where AskLine's echo stands as the terminal wraps it: the row counts from
-// the answer's first row, and after the last column a wrap is pending until
-// the next character.
-struct EchoCursor {
-  int start;
-  int width;
-  int row = 0;
-  int col;
-  bool pending = false;
-};
-
-EchoCursor StartEcho() {
-  int width = TerminalColumns();
-  int start = (console.column - 1) % width + 1;
-  return EchoCursor{start, width, 0, start, false};
-}
-
-// One character: CP437 text, or a path's bytes as typed.
-void EchoCharacter(EchoCursor& e, std::string_view c, bool path) {
-  if (e.pending) {
-    ++e.row;
-    e.col = 1;
-    e.pending = false;
-  }
+// One character of an answer: CP437 text, or a path's bytes as typed.
+void EchoCharacter(std::string_view c, bool path) {
   if (path) console.out += c;
   else Emit(c);
+  console.wrapHeld = console.column % console.width == 0;
   ++console.column;
-  if (e.col == e.width) e.pending = true;
-  else ++e.col;
 }
 
-// Blanks the character at index i of the answer and leaves the cursor on it,
-// on whichever row the answer had wrapped it to.
-void EraseCharacter(EchoCursor& e, size_t i) {
-  --console.column;
+// Blanks the answer's last character and leaves the cursor on its place, on
+// whichever row the terminal had wrapped it to.
+void EraseCharacter() {
+  int at = --console.column;
   if (!console.styled) {
     console.out += "\b \b";
     return;
   }
-  long at = e.start - 1 + static_cast<long>(i);
-  int row = static_cast<int>(at / e.width), col = static_cast<int>(at % e.width) + 1;
+  // The row the cursor is on, counted from the line's first: a held wrap
+  // keeps it on the row of the character before it.
+  int cursorRow = (console.wrapHeld ? at - 1 : at) / console.width;
+  int row = (at - 1) / console.width, col = (at - 1) % console.width + 1;
   char seq[24];
-  if (e.row > row) {
-    std::snprintf(seq, sizeof seq, "\x1b[%dA", e.row - row);
+  if (cursorRow > row) {
+    std::snprintf(seq, sizeof seq, "\x1b[%dA", cursorRow - row);
     console.out += seq;
   }
   std::snprintf(seq, sizeof seq, "\x1b[%dG", col);
   console.out += seq;
   console.out += ' ';
   console.out += seq;
-  e.row = row;
-  e.col = col;
-  e.pending = false;
+  console.wrapHeld = false;
 }
 
 // What a field keeps of a line from a pipe or a file, taken a byte at a
@@ -339,8 +332,9 @@ void FinishPlainField(PlainField& f) {
 // file that can seek is read in blocks, and the bytes after the line are
 // given back, so that the next question (or the next program reading the
 // same file) starts at the next line; a pipe is read a byte at a time for
-// the same reason. A last line without its line end still counts.
-void ReadPlainLine(PlainField& f) {
+// the same reason. A last line without its line end still counts. False
+// when input ended before the line or a read failed.
+bool ReadPlainLine(PlainField& f) {
   bool seekable = lseek(STDIN_FILENO, 0, SEEK_CUR) >= 0;
   char block[4096];
   bool any = false;
@@ -348,10 +342,7 @@ void ReadPlainLine(PlainField& f) {
     ssize_t n = read(STDIN_FILENO, block, seekable ? sizeof block : 1);
     if (n < 0 && errno == EINTR) continue;
     if (n == 0) errno = 0;
-    if (n <= 0) {
-      if (!any || errno != 0) InputFailed("AskLine");
-      return;
-    }
+    if (n <= 0) return any && errno == 0;
     any = true;
     auto size = static_cast<size_t>(n);
     auto* end = static_cast<const char*>(std::memchr(block, '\n', size));
@@ -360,53 +351,57 @@ void ReadPlainLine(PlainField& f) {
     if (line > 0) f.endsInCr = block[line - 1] == '\r';
     if (end) {
       if (seekable) lseek(STDIN_FILENO, -static_cast<off_t>(size - line - 1), SEEK_CUR);
-      return;
+      return true;
     }
   }
 }
 
 // A line from a pipe or a file: what its field takes of it, with no editing.
-std::string PlainLine(bool path) {
-  ConsoleFlush();
+bool PlainLine(bool path, std::string& text) {
+  Flush();
   PlainField field;
   field.path = path;
-  ReadPlainLine(field);
+  if (!ReadPlainLine(field)) return false;
   FinishPlainField(field);
   if (path) PutPath(field.text);
   else PutText(field.text, 0);
   EndLine();
-  return field.text;
+  text = field.text;
+  return true;
 }
 
 // A line typed on the terminal, echoed as it is edited.
-std::string EditLine(bool path) {
+bool EditLine(bool path, std::string& text) {
   TakeKeyboard();
-  EchoCursor echo = StartEcho();
-  std::string text, bytes;
+  console.width = TerminalColumns();
+  console.wrapHeld = false;
+  text.clear();
   size_t characters = 0;
+  auto eraseLast = [&] {
+    text.resize(text.size() - (path ? LastCharacterSize(text) : 1));
+    --characters;
+    EraseCharacter();
+  };
   for (;;) {
-    ConsoleFlush();
-    bool character = false;
-    int key = ReadKey("AskLine", &bytes, &character);
-    if (key == kKeyEnter) break;
-    if (key == kKeyBackspace && !text.empty()) {
-      text.resize(text.size() - (path ? LastCharacterSize(text) : 1));
-      EraseCharacter(echo, --characters);
-    } else if (key == kKeyEscape) {
-      while (!text.empty()) {
-        text.resize(text.size() - (path ? LastCharacterSize(text) : 1));
-        EraseCharacter(echo, --characters);
-      }
-    } else if (path ? character && text.size() + bytes.size() <= kMaxPathBytes : IsTextKey(key)) {
+    Flush();
+    KeyDecode d;
+    std::string bytes;
+    if (!ReadKey(d, bytes)) return false;
+    if (d.key == kKeyEnter) break;
+    if (d.key == kKeyBackspace && !text.empty()) {
+      eraseLast();
+    } else if (d.key == kKeyEscape) {
+      while (!text.empty()) eraseLast();
+    } else if (path ? d.character && text.size() + bytes.size() <= kMaxPathBytes : IsTextKey(d.key)) {
       if (characters == kMaxLine) continue;
-      if (path) text += bytes;
-      else text += static_cast<char>(key);
+      if (!path) bytes.assign(1, static_cast<char>(d.key));
+      text += bytes;
       ++characters;
-      EchoCharacter(echo, path ? std::string_view(bytes) : std::string_view(&text.back(), 1), path);
+      EchoCharacter(bytes, path);
     }
   }
   EndLine();
-  return text;
+  return true;
 }
 
 }  // namespace
@@ -426,6 +421,7 @@ void ConsoleStart() {
 void ClearScreen() {
   if (console.styled) console.out += "\x1b[H\x1b[2J";
   console.column = 1;
+  console.wrapHeld = false;
 }
 
 void SetColour(int colour) {
@@ -444,6 +440,7 @@ void SetColour(int colour) {
 
 void MoveCursor(int column, int row) {
   console.column = column;
+  console.wrapHeld = false;
   if (!console.styled) return;
   char seq[24];
   std::snprintf(seq, sizeof seq, "\x1b[%d;%dH", row, column);
@@ -457,6 +454,11 @@ void PutText(std::string_view text, int width) {
   }
   Emit(text);
   console.column += static_cast<int>(text.size());
+}
+
+void PutIndented(int blanks, std::string_view text) {
+  PutText("", blanks);
+  PutText(text, 0);
 }
 
 void PutPath(std::string_view bytes) {
@@ -473,6 +475,7 @@ void PutNumber(long value, int width) {
 void EndLine() {
   console.out += '\n';
   console.column = 1;
+  console.wrapHeld = false;
 }
 
 void StartLine() {
@@ -484,41 +487,30 @@ void Tone(int, int) {
   if (console.styled) console.out += '\a';
 }
 
-std::string AskLine() { return console.keyboard ? EditLine(false) : PlainLine(false); }
+bool AskLine(std::string& text) {
+  return console.keyboard ? EditLine(false, text) : PlainLine(false, text);
+}
 
-std::string AskPathLine() { return console.keyboard ? EditLine(true) : PlainLine(true); }
+bool AskPathLine(std::string& path) {
+  return console.keyboard ? EditLine(true, path) : PlainLine(true, path);
+}
 
-int WaitKey() {
+bool WaitKey(int& key) {
   if (!console.keyboard) {
-    ConsoleFlush();
-    int c = ReadByte();
-    if (c < 0) InputFailed("WaitKey");
-    return c;
+    Flush();
+    key = ReadByte();
+    return key >= 0;
   }
   TakeKeyboard();
-  ConsoleFlush();
-  return ReadKey("WaitKey");
+  Flush();
+  KeyDecode d;
+  std::string bytes;
+  if (!ReadKey(d, bytes)) return false;
+  key = d.key;
+  return true;
 }
 
 bool PutRaw(std::string_view bytes) {
-  if (!ConsoleFlush()) return false;
+  if (!Flush()) return false;
   return WriteOut(bytes.data(), bytes.size());
-}
-
-bool ConsoleFlush() {
-  bool ok = WriteOut(console.out.data(), console.out.size());
-  console.out.clear();
-  return ok;
-}
-
-void ConsoleRestore() {
-  if (console.rawNow) {
-    tcsetattr(STDIN_FILENO, TCSANOW, &console.found);
-    console.rawNow = 0;
-  }
-  if (console.coloured) {
-    static const char reset[] = "\x1b[0m";
-    WriteQuietly(reset, sizeof reset - 1);
-    console.coloured = 0;
-  }
 }

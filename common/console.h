@@ -5,6 +5,7 @@
 // NO_COLOR set) they are written as plain text with no control sequences.
 // Keys come from a terminal raw and unechoed, from the first question until
 // the program ends; from a pipe or a file they are plain lines and bytes.
+// The terminal is given back as it was found on every way out.
 #pragma once
 
 #include <cstddef>
@@ -28,12 +29,15 @@ enum Colour : int {
 // on every way out. Call first.
 void ConsoleStart();
 
+// Writing.
 void ClearScreen();
 void SetColour(int colour);
 // Column and row count from 1; (1, 1) is the top left.
 void MoveCursor(int column, int row);
 // Writes text right-aligned in a field of width columns; never cuts it.
 void PutText(std::string_view text, int width);
+// Writes blanks spaces, then the text: how the dialogues place their texts.
+void PutIndented(int blanks, std::string_view text);
 // Writes a path's bytes unchanged: a file name, not CP437 text.
 void PutPath(std::string_view bytes);
 void PutNumber(long value, int width);
@@ -41,6 +45,12 @@ void EndLine();
 // Ends the current line unless nothing has been written on it yet.
 void StartLine();
 void Tone(int frequency, int milliseconds);
+// Writes bytes to standard output unchanged, after everything written
+// before them. False when that fails.
+bool PutRaw(std::string_view bytes);
+
+// Reading. Each is false when input ends or a read fails; errno is then 0
+// at the end of input, else the read's error.
 
 // Most characters AskLine and AskPathLine take; further printable keys are
 // ignored.
@@ -50,25 +60,14 @@ constexpr size_t kMaxPathBytes = 255;
 
 // Reads a line, echoed in the current colour: Backspace erases the last
 // character, Esc all of them, Enter ends the text and the line. From a pipe,
-// the characters of the next line. End of input stops the program (RunIoError).
-std::string AskLine();
+// what the field takes of the next line.
+bool AskLine(std::string& text);
 
 // Likewise for a file name, kept as the terminal sends it (UTF-8 on a UTF-8
 // terminal), whether or not CP437 has its characters; from a pipe, the
 // line's bytes but the CR of a CR LF line end.
-std::string AskPathLine();
+bool AskPathLine(std::string& path);
 
-// Waits for one key and returns it unechoed: its CP437 character, or a code
+// Waits for one key and gives it unechoed: its CP437 character, or a code
 // above 255 (keys.h) for a key without one. From a pipe, the next byte.
-// End of input stops the program (RunIoError).
-int WaitKey();
-
-// Writes bytes to standard output unchanged. False when that fails.
-bool PutRaw(std::string_view bytes);
-
-// Sends buffered output on. False when standard output fails.
-bool ConsoleFlush();
-
-// Puts the terminal back as it was found: attributes reset, its own mode.
-// Safe to call more than once, and from a signal handler.
-void ConsoleRestore();
+bool WaitKey(int& key);

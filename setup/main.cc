@@ -5,7 +5,7 @@
 
 #include "console.h"
 #include "data_file_name.h"
-#include "dialog_title.h"
+#include "dialog.h"
 #include "settings.h"
 
 namespace {
@@ -19,7 +19,7 @@ const char kDataFileName[] = "  Cannot Use The Name Of A Data File!";
 // Waits for one of keys, unechoed; any other key sounds a tone and is forgotten.
 char AskKey(std::string_view keys, bool recolour) {
   for (;;) {
-    int key = WaitKey();
+    int key = WaitKeyOrStop();
     if (recolour) SetColour(kWhite);
     if (key < 256 && keys.find(static_cast<char>(key)) != std::string_view::npos)
       return static_cast<char>(key);
@@ -40,7 +40,7 @@ std::string AskPath(std::string_view question) {
     SetColour(kWhite);
     PutText(question, 0);
     SetColour(kYellow);
-    std::string path = AskPathLine();
+    std::string path = AskPathLineOrStop();
     if (!NamesDataFile(path)) return path;
     ShowRefusal(kDataFileName);
   }

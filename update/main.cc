@@ -3,7 +3,7 @@
 #include <string>
 
 #include "console.h"
-#include "dialog_title.h"
+#include "dialog.h"
 #include "winning_line.h"
 
 namespace {
@@ -42,7 +42,7 @@ std::string AskField(const EntryField& field) {
   PutText(field.placeholder, 0);
   MoveCursor(kAnswerColumn, field.row);
   SetColour(kYellow);
-  return AskLine();
+  return AskLineOrStop();
 }
 
 WinningEntry AskFields() {

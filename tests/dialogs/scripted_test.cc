@@ -11,6 +11,7 @@
 namespace {
 
 const char kSameName[] = "  Cannot Use The Same Name For Both Files!";
+const char kDataFileName[] = "  Cannot Use The Name Of A Data File!";
 
 class Scripted : public ::testing::Test {
  protected:
@@ -25,6 +26,12 @@ class Scripted : public ::testing::Test {
   std::string At(const std::string& name) { return dir + "/" + name; }
   std::string dir;
 };
+
+std::string Times(int n, const std::string& text) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += text;
+  return out;
+}
 
 size_t Count(const std::string& text, const std::string& what) {
   size_t n = 0;
@@ -75,6 +82,11 @@ TEST_F(Scripted, Prep14bPathQuestions) {
        "a\tb\r.ans\nGl\xFC" "ck\nc\nn0n", "a\tb\r.ans\r\nGl\xFC" "ck\r\nc\r\nn\r\n0\r\nn\r\n", 0},
       {"line ends between the keys are wrong keys, forgotten", "a\nb\nc\ny\n3\nN\n",
        "a\r\nb\r\nc\r\ny\r\n3\r\nN\r\n", 0},
+      // A field takes 126 characters, and a line of NUR14B.CFG 255 bytes.
+      {"a long path keeps its first 126 characters", Times(130, "\xC3\xA9") + "\nb\nc\nn0n",
+       Times(126, "\xC3\xA9") + "\r\nb\r\nc\r\nn\r\n0\r\nn\r\n", 0},
+      {"and no more than 255 bytes of them, whole", Times(100, "\xE2\x82\xAC") + "\nb\nc\nn0n",
+       Times(85, "\xE2\x82\xAC") + "\r\nb\r\nc\r\nn\r\n0\r\nn\r\n", 0},
   };
   for (const PathCase& c : cases) {
     RemoveTree(dir);
@@ -84,6 +96,18 @@ TEST_F(Scripted, Prep14bPathQuestions) {
     EXPECT_EQ(ReadFile(At("NUR14B.CFG")), c.config) << c.what;
     EXPECT_EQ(Count(r.out, kSameName), c.refusals) << c.what << "\n" << r.out;
   }
+}
+
+TEST_F(Scripted, Prep14bRefusesTheDataFilesAndAsksTheSameQuestionAgain) {
+  ProcessResult r = Run(PREP14B_PATH, "win.dat\na\nNUR14B.CFG\nb\n.\\Win.Dat\nc\nn0n");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(ReadFile(At("NUR14B.CFG")), "a\r\nb\r\nc\r\nn\r\n0\r\nn\r\n");
+  EXPECT_NE(r.out.find("  Path\\FileName Of Rip Display File  : .\\Win.Dat\n" + std::string(kDataFileName) +
+                       "\n  Path\\FileName Of Rip Display File  : c\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(Count(r.out, kDataFileName), 3u) << r.out;
+  EXPECT_EQ(Count(r.out, kSameName), 0u) << r.out;
 }
 
 TEST_F(Scripted, UpdateTakesFourLines) {
@@ -129,6 +153,19 @@ struct CutCase {
   std::string input;
   const char* routine;  // where the input ran out
 };
+
+// One file of answers for both programs, one after the other: each reads
+// its own lines, even though a file is read in blocks.
+TEST_F(Scripted, OneFileAnswersBothProgramsInTurn) {
+  ProcessOptions o;
+  o.cwd = dir;
+  o.inputFile = At("answers");
+  WriteFile(o.inputFile, "a.ans\na.asc\na.rip\nn0Y5\nMarch\n95\n01 02 03 04 05 06\n");
+  ProcessResult r = RunProcess({"/bin/sh", "-c", "\"$0\" && \"$1\"", PREP14B_PATH, UPDATE_PATH}, o);
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(ReadFile(At("NUR14B.CFG")), "a.ans\r\na.asc\r\na.rip\r\nn\r\n0\r\nY\r\n");
+  EXPECT_EQ(ReadFile(At("Win.Dat")), "   Winning Numbers For Saturday 5 March 95 Are: 01 02 03 04 05 06");
+}
 
 // Input that ends while a question waits is a read error, and nothing is written.
 TEST_F(Scripted, EndOfInputStopsWithError100AndWritesNothing) {
