@@ -60,9 +60,9 @@ bool TerminalTakesSequences() {
          !std::getenv("NO_COLOR");
 }
 
-bool WriteOut(const char* data, size_t size) {
+bool WriteOut(int fd, const char* data, size_t size) {
   while (size > 0) {
-    ssize_t n = write(STDOUT_FILENO, data, size);
+    ssize_t n = write(fd, data, size);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     data += n;
@@ -77,7 +77,7 @@ void WriteQuietly(const char* data, size_t size) {
 }
 
 bool Flush() {
-  bool ok = WriteOut(console.out.data(), console.out.size());
+  bool ok = WriteOut(STDOUT_FILENO, console.out.data(), console.out.size());
   console.out.clear();
   return ok;
 }
@@ -510,7 +510,7 @@ bool WaitKey(int& key) {
   return true;
 }
 
-bool PutRaw(std::string_view bytes) {
+bool PutRaw(int fd, std::string_view bytes) {
   if (!Flush()) return false;
-  return WriteOut(bytes.data(), bytes.size());
+  return WriteOut(fd, bytes.data(), bytes.size());
 }

@@ -45,9 +45,9 @@ void EndLine();
 // Ends the current line unless nothing has been written on it yet.
 void StartLine();
 void Tone(int frequency, int milliseconds);
-// Writes bytes to standard output unchanged, after everything written
-// before them. False when that fails.
-bool PutRaw(std::string_view bytes);
+// Writes bytes unchanged to descriptor fd (standard output, or another the
+// BBS handed us), after everything written before them. False when that fails.
+bool PutRaw(int fd, std::string_view bytes);
 
 // Reading. Each is false when input ends or a read fails; errno is then 0
 // at the end of input, else the read's error.

@@ -92,9 +92,10 @@ WriteFailure Finish(int fd, std::string_view bytes, bool flush) {
   return {err, false};
 }
 
+// Through the console, so the report and the screen keep their order.
 WriteFailure WriteToDescriptor(int fd, std::string_view bytes) {
-  if (!ConsoleFlush()) return {errno, false};  // the report stays in order
-  return {WriteAll(fd, bytes), false};
+  if (!PutRaw(fd, bytes)) return {errno ? errno : ENOSPC, false};
+  return {};
 }
 
 // Devices and FIFOs take the bytes as they come; a FIFO that nobody reads
