@@ -6,6 +6,7 @@
 #include "console.h"
 #include "data_file_name.h"
 #include "dialog.h"
+#include "host_path.h"
 #include "settings.h"
 
 namespace {
@@ -46,13 +47,21 @@ std::string AskPath(std::string_view question) {
   }
 }
 
+// The generator takes a backslash for a directory separator, so TEXT\A and
+// TEXT/A are one file; otherwise names are compared exactly, case and all.
+bool SameName(const std::string& a, const std::string& b) {
+  std::string hostA, hostB;
+  if (ToHostPath(a, hostA) && ToHostPath(b, hostB)) return hostA == hostB;
+  return a == b;
+}
+
 // Both screens in one file would leave only the one written last.
 void AskPaths(Settings& s) {
   for (;;) {
     EndLine();
     s.AnsiPath = AskPath("  Path\\FileName Of Ansi Display File : ");
     s.AsciiPath = AskPath("  Path\\FileName Of Ascii Display File: ");
-    if (s.AnsiPath != s.AsciiPath) return;
+    if (!SameName(s.AnsiPath, s.AsciiPath)) return;
     ShowRefusal(kSameName);
   }
 }
@@ -62,7 +71,7 @@ void AskPaths(Settings& s) {
 void AskRipPath(Settings& s) {
   for (;;) {
     s.RipPath = AskPath("  Path\\FileName Of Rip Display File  : ");
-    if (s.RipPath.empty() || (s.RipPath != s.AnsiPath && s.RipPath != s.AsciiPath)) return;
+    if (s.RipPath.empty() || (!SameName(s.RipPath, s.AnsiPath) && !SameName(s.RipPath, s.AsciiPath))) return;
     ShowRefusal(kSameName);
   }
 }

@@ -67,6 +67,8 @@ TEST_F(Scripted, Prep14bPathQuestions) {
       {"equal ANSI and ASCII paths are asked again", "a\na\nb\nc\nd\nn0n",
        "b\r\nc\r\nd\r\nn\r\n0\r\nn\r\n", 1},
       {"two empty paths count as equal", "\n\nb\nc\nd\nn0n", "b\r\nc\r\nd\r\nn\r\n0\r\nn\r\n", 1},
+      {"a backslash separates directories as a slash does", "text\\a\ntext/a\ntext/b\ntext/c\ntext\\c\nd\nn0n",
+       "text/b\r\ntext/c\r\nd\r\nn\r\n0\r\nn\r\n", 2},
       {"paths that differ in case are two files", "a\nA\na.RIP\nn0n",
        "a\r\nA\r\na.RIP\r\nn\r\n0\r\nn\r\n", 0},
       {"a RIP path equal to the ANSI path is asked again", "a\nb\na\nc\nn0n",
