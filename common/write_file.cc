@@ -3,12 +3,11 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 #include "console.h"
 #include "host_path.h"
@@ -18,8 +17,8 @@
 namespace {
 
 constexpr int kMaxLinkHops = 40;
-constexpr std::string_view kTempPrefix = ".numbrella-";
-constexpr std::string_view kTempSuffix = ".tmp";
+constexpr char kTempName[] = ".numbrella.tmp";
+constexpr int kMaxAttempts = 1000;  // each one waits for another node's write
 
 std::string DirectoryOf(const std::string& path) {
   size_t slash = path.rfind('/');
@@ -84,10 +83,16 @@ int WriteAll(int fd, std::string_view bytes) {
   return 0;
 }
 
-// Writes, flushes when asked, and closes; the first failure counts.
-WriteFailure Finish(int fd, std::string_view bytes, bool flush) {
+// Writes, and flushes when asked; 0 or the errno of the first failure.
+int Fill(int fd, std::string_view bytes, bool flush) {
   int err = WriteAll(fd, bytes);
   if (!err && flush && fsync(fd) != 0) err = errno;
+  return err;
+}
+
+// Closing is I/O too: the first failure counts.
+WriteFailure FillAndClose(int fd, std::string_view bytes, bool flush) {
+  int err = Fill(fd, bytes, flush);
   if (close(fd) != 0 && !err) err = errno;
   return {err, false};
 }
@@ -109,13 +114,13 @@ WriteFailure WriteToDevice(const std::string& target, std::string_view bytes) {
     close(fd);
     return {err, false};
   }
-  return Finish(fd, bytes, false);
+  return FillAndClose(fd, bytes, false);
 }
 
 WriteFailure RewriteInPlace(const std::string& target, std::string_view bytes) {
   int fd = open(target.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return {errno, true};
-  return Finish(fd, bytes, true);
+  return FillAndClose(fd, bytes, true);
 }
 
 // The rename itself reaches the disk only with its directory.
@@ -127,33 +132,55 @@ int SyncDirectory(const std::string& dir) {
   return err;
 }
 
-std::string TemporaryIn(const std::string& dir, long pid) {
-  return Join(dir, std::string(kTempPrefix) + std::to_string(pid) + std::string(kTempSuffix));
+// A writer holds its temporary's lock from creating it to renaming it, so a
+// temporary whose lock can be had while it keeps the name is a killed
+// writer's leftover. False (errno set) when fd no longer has the name.
+bool StillNamed(int fd, const std::string& tmp) {
+  struct stat held, named;
+  if (fstat(fd, &held) != 0) return false;
+  if (lstat(tmp.c_str(), &named) != 0) return errno = errno == ENOENT ? EAGAIN : errno, false;
+  if (held.st_dev == named.st_dev && held.st_ino == named.st_ino) return true;
+  errno = EAGAIN;
+  return false;
 }
 
-// Removes, once a run for each directory, what writers killed before their
-// rename left there; a live writer's file in progress stays.
-void SweepOnce(const std::string& dir) {
-  static std::vector<std::string> swept;
-  for (const std::string& d : swept)
-    if (d == dir) return;
-  swept.push_back(dir);
-  DIR* d = opendir(dir.c_str());
-  if (!d) return;  // the temporary's own creation will say what is wrong
-  while (dirent* e = readdir(d)) {
-    std::string_view name = e->d_name;
-    if (name.size() <= kTempPrefix.size() + kTempSuffix.size() ||
-        name.substr(0, kTempPrefix.size()) != kTempPrefix ||
-        name.substr(name.size() - kTempSuffix.size()) != kTempSuffix)
-      continue;
-    std::string_view digits =
-        name.substr(kTempPrefix.size(), name.size() - kTempPrefix.size() - kTempSuffix.size());
-    if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string_view::npos) continue;
-    long pid = std::atol(std::string(digits).c_str());
-    if (pid == getpid() || (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH))
-      unlink(TemporaryIn(dir, pid).c_str());
+// Waits for the writer of the temporary at tmp, and removes it if nobody
+// renamed it: 0, or the errno of what failed.
+int ClearLeftover(const std::string& tmp) {
+  int fd = open(tmp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? 0 : errno;
+  int err = 0;
+  if (flock(fd, LOCK_EX) != 0) {
+    err = errno;
+  } else if (StillNamed(fd, tmp)) {
+    if (unlink(tmp.c_str()) != 0 && errno != ENOENT) err = errno;
+  } else if (errno != EAGAIN) {
+    err = errno;
   }
-  closedir(d);
+  if (close(fd) != 0 && !err) err = errno;
+  return err;
+}
+
+bool Refused(int err) { return err == EACCES || err == EPERM; }
+
+// The directory's one temporary, new, empty and locked; -1 with errno set,
+// and refused set when the directory's permissions kept us from making it.
+int OpenTemporary(const std::string& tmp, mode_t mode, bool& refused) {
+  refused = false;
+  for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
+    int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd < 0) {
+      if (errno != EEXIST) return refused = Refused(errno), -1;
+      if (int err = ClearLeftover(tmp)) return errno = err, -1;  // another node's, or a leftover
+      continue;
+    }
+    if (flock(fd, LOCK_EX) == 0 && StillNamed(fd, tmp)) return fd;
+    int err = errno;
+    if (err != EAGAIN) unlink(tmp.c_str());  // ours, and no use to anyone
+    close(fd);
+    if (err != EAGAIN) return errno = err, -1;  // else a clearer took it for a leftover
+  }
+  return errno = EBUSY, -1;
 }
 
 // Gives the temporary the old file's owner, group and mode. False when the
@@ -176,27 +203,24 @@ bool TakeOver(int fd, const struct stat& old, int& err) {
 WriteFailure Replace(const std::string& target, const struct stat* old, std::string_view bytes,
                      Flush flush) {
   std::string dir = DirectoryOf(target);
-  SweepOnce(dir);
-  std::string tmp = TemporaryIn(dir, getpid());
-  int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, old ? 0600 : 0666);
-  if (fd < 0 && old && (errno == EACCES || errno == EPERM)) return RewriteInPlace(target, bytes);
+  std::string tmp = Join(dir, kTempName);
+  bool refused;
+  int fd = OpenTemporary(tmp, old ? 0600 : 0666, refused);
+  if (fd < 0 && old && refused) return RewriteInPlace(target, bytes);
   if (fd < 0) return {errno, true};
 
   int err = 0;
   if (old && !TakeOver(fd, *old, err)) {
-    close(fd);
     unlink(tmp.c_str());
+    close(fd);
     return RewriteInPlace(target, bytes);
   }
-  WriteFailure written{err, false};
-  if (err) close(fd);
-  else written = Finish(fd, bytes, true);
-  if (!written.err && rename(tmp.c_str(), target.c_str()) != 0) written.err = errno;
-  if (written.err) {
-    unlink(tmp.c_str());
-    if (written.err == EBUSY && old) return RewriteInPlace(target, bytes);  // a mount point
-    return written;
-  }
+  if (!err) err = Fill(fd, bytes, true);
+  if (!err && rename(tmp.c_str(), target.c_str()) != 0) err = errno;
+  if (err) unlink(tmp.c_str());  // before the lock goes with the close
+  if (close(fd) != 0 && !err) err = errno;
+  if (err == EBUSY && old) return RewriteInPlace(target, bytes);  // a mount point
+  if (err) return {err, false};
   if (flush == Flush::ContentsAndName) return {SyncDirectory(dir), false};
   return {};
 }

@@ -24,14 +24,15 @@
 // letter or a NUL byte names nothing here (ENOENT). Symbolic links are
 // followed, so a link stays a link and its target is written.
 //
-// The atomic replacement is one mechanism: the bytes go to a temporary file
-// ".numbrella-PID.tmp" in the target's directory, are flushed, and the
-// temporary is renamed over the target. A reader or a second node sees the
-// old file or the new one, and a power cut after the rename cannot bring back
-// an empty file. The name is short whatever the target's, and carries the
-// writer's pid: a run killed before its rename leaves one behind, and the
-// first write of a later run into that directory removes the leftovers of
-// writers that no longer run, never a live node's file in progress.
+// The atomic replacement is one mechanism: the bytes go to the directory's
+// temporary file ".numbrella.tmp", are flushed, and the temporary is renamed
+// over the target. A reader or a second node sees the old file or the new
+// one, and a power cut after the rename cannot bring back an empty file. The
+// writer holds a lock on its temporary from creating it to renaming it, so a
+// second node waits for the first, and a temporary whose lock can be had
+// while it keeps its name was left by a killed writer: the next writer into
+// that directory removes it and makes its own. The name is short whatever
+// the target's, and no directory is ever searched for leftovers.
 #pragma once
 
 #include <string>

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -179,17 +180,34 @@ TEST_F(WriteFileTest, FailuresLeaveTheOldFileAndNoTemporary) {
   EXPECT_EQ(ListDir(dir), (std::vector<std::string>{"adir", "loop"}));
 }
 
-TEST_F(WriteFileTest, RemovesLeftoversOfDeadWritersOnly) {
-  pid_t child = fork();
-  if (child == 0) _exit(0);
-  waitpid(child, nullptr, 0);
-  std::string dead = ".numbrella-" + std::to_string(child) + ".tmp";
-  std::string live = ".numbrella-" + std::to_string(getppid()) + ".tmp";
-  WriteFile(At(dead), "torn");
-  WriteFile(At(live), "in progress");
-  WriteFile(At(".other.ans.1.tmp"), "not ours");
+TEST_F(WriteFileTest, ALeftoverTemporaryIsReplacedALiveOneWaitedFor) {
+  WriteFile(At(".numbrella.tmp"), "torn, by a killed writer");
   ASSERT_EQ(WriteWholeFile(At("lucky.ans"), "new", Flush::Contents).err, 0);
-  EXPECT_EQ(ListDir(dir), (std::vector<std::string>{live, ".other.ans.1.tmp", "lucky.ans"}));
+  EXPECT_EQ(ReadFile(At("lucky.ans")), "new");
+  EXPECT_EQ(ListDir(dir), std::vector<std::string>{"lucky.ans"});
+
+  // A live node's temporary, locked while it writes: the second writer
+  // waits, and then writes its own.
+  int live = open(At(".numbrella.tmp").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+  ASSERT_GE(live, 0);
+  ASSERT_EQ(flock(live, LOCK_EX), 0);
+  ASSERT_EQ(write(live, "other node", 10), 10);
+  pid_t second = fork();
+  if (second == 0) {
+    close(live);  // the lock is the other node's, not ours
+    _exit(WriteWholeFile(At("lucky.asc"), "second", Flush::Contents).err);
+  }
+  usleep(100 * 1000);
+  EXPECT_EQ(ReadFile(At(".numbrella.tmp")), "other node") << "a live node's temporary was touched";
+  EXPECT_FALSE(Exists(At("lucky.asc")));
+  ASSERT_EQ(rename(At(".numbrella.tmp").c_str(), At("lucky.rip").c_str()), 0);
+  close(live);
+  int status = 0;
+  waitpid(second, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(ReadFile(At("lucky.rip")), "other node");
+  EXPECT_EQ(ReadFile(At("lucky.asc")), "second");
+  EXPECT_EQ(ListDir(dir), (std::vector<std::string>{"lucky.ans", "lucky.asc", "lucky.rip"}));
 }
 
 // A BBS user's files: what a user who may not give files away does with them.

@@ -9,7 +9,7 @@
  *   FAULT_COUNT_FILE=path  at exit: "CALLS FAILED_OP UNFLUSHED_RENAMES"
  *
  * The ops are those the programs' code reaches (nm -D on them lists the symbols):
- * open read write fsync close fchmod fchown rename unlink opendir stat readlink.
+ * open read write fsync close fchmod fchown flock fcntl rename unlink opendir stat readlink.
  * glibc's fortified spellings (__open_2, __read_chk, __readlink_chk) are what those
  * calls become where _FORTIFY_SOURCE is on by default, as on Ubuntu.
  *
@@ -26,6 +26,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,11 +36,11 @@ EXPORT int __open_2(const char *path, int flags);
 EXPORT ssize_t __read_chk(int fd, void *buf, size_t n, size_t buflen);
 EXPORT ssize_t __readlink_chk(const char *path, char *buf, size_t n, size_t buflen);
 
-enum op { OP_OPEN, OP_READ, OP_WRITE, OP_FSYNC, OP_CLOSE, OP_FCHMOD, OP_FCHOWN,
-          OP_RENAME, OP_UNLINK, OP_OPENDIR, OP_STAT, OP_READLINK, OP_COUNT };
-static const char *const op_names[OP_COUNT] = {"open",   "read",   "write",  "fsync",
-                                               "close",  "fchmod", "fchown", "rename",
-                                               "unlink", "opendir", "stat",  "readlink"};
+enum op { OP_OPEN, OP_READ, OP_WRITE, OP_FSYNC, OP_CLOSE, OP_FCHMOD, OP_FCHOWN, OP_FLOCK,
+          OP_FCNTL, OP_RENAME, OP_UNLINK, OP_OPENDIR, OP_STAT, OP_READLINK, OP_COUNT };
+static const char *const op_names[OP_COUNT] = {"open",   "read",  "write",  "fsync",   "close",
+                                               "fchmod", "fchown", "flock", "fcntl",  "rename",
+                                               "unlink", "opendir", "stat", "readlink"};
 
 enum { MAX_FDS = 1024, MAX_FILES = 64 };
 
@@ -67,6 +68,8 @@ static struct {
   int (*close)(int);
   int (*fchmod)(int, mode_t);
   int (*fchown)(int, uid_t, gid_t);
+  int (*flock)(int, int);
+  int (*fcntl)(int, int, ...);
   int (*rename)(const char *, const char *);
   int (*unlink)(const char *);
   DIR *(*opendir)(const char *);
@@ -107,6 +110,8 @@ static void init(void) {
   RESOLVE(close, "close");
   RESOLVE(fchmod, "fchmod");
   RESOLVE(fchown, "fchown");
+  RESOLVE(flock, "flock");
+  RESOLVE(fcntl, "fcntl");
   RESOLVE(rename, "rename");
   RESOLVE(unlink, "unlink");
   RESOLVE(opendir, "opendir");
@@ -266,6 +271,17 @@ EXPORT int fchmod(int fd, mode_t mode) { return fd_fails(fd, OP_FCHMOD) ? -1 : R
 
 EXPORT int fchown(int fd, uid_t uid, gid_t gid) {
   return fd_fails(fd, OP_FCHOWN) ? -1 : R.fchown(fd, uid, gid);
+}
+
+EXPORT int flock(int fd, int op) { return fd_fails(fd, OP_FLOCK) ? -1 : R.flock(fd, op); }
+
+/* The programs pass fcntl an int or nothing; a long carries either. */
+EXPORT int fcntl(int fd, int cmd, ...) {
+  va_list ap;
+  va_start(ap, cmd);
+  long arg = va_arg(ap, long);
+  va_end(ap);
+  return fd_fails(fd, OP_FCNTL) ? -1 : R.fcntl(fd, cmd, arg);
 }
 
 EXPORT int rename(const char *old, const char *new) {

@@ -102,7 +102,7 @@ TEST(FaultInjectCoverage, WrapsEveryFileCallTheProgramsMake) {
       "__openat_2", "fopen", "fopen64", "fdopen", "read", "__read_chk", "pread", "pread64",
       "readv", "write", "pwrite", "pwrite64", "writev", "fsync", "fdatasync", "sync_file_range",
       "close", "fclose", "rename", "renameat", "renameat2", "unlink", "unlinkat", "remove",
-      "link", "linkat", "symlink", "chmod", "fchmod", "fchmodat", "chown", "fchown", "lchown",
+      "link", "linkat", "symlink", "chmod", "fchmod", "flock", "lockf", "fcntl", "fchmodat", "chown", "fchown", "lchown",
       "fchownat", "truncate", "ftruncate", "mkstemp", "mkostemp", "opendir", "fdopendir",
       "stat", "stat64", "lstat", "lstat64", "fstat", "fstat64", "fstatat", "fstatat64", "statx",
       "readlink", "__readlink_chk", "readlinkat", "realpath", "mkfifo", "mknod", "mkdir"};

@@ -18,6 +18,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,6 +68,8 @@ int main(int argc, char **argv) {
   CALL("write", "write", write(fd, "hello\n", 6));
   CALL("fchown", "fchown", fchown(fd, (uid_t)-1, (gid_t)-1));
   CALL("fchmod", "fchmod", fchmod(fd, 0644));
+  CALL("flock", "flock", flock(fd, LOCK_EX));
+  CALL("fcntl", "fcntl", fcntl(fd, F_GETFL));
   CALL("stat", "fstat", fstat(fd, &st));
   CALL("fsync", "fsync", fsync(fd));
   CALL("close", "close", close(fd));

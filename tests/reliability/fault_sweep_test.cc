@@ -30,12 +30,11 @@ const Injected kErrors[] = {
 };
 
 // Failed calls a run gets past with every file still new and whole: a
-// temporary we may not create or a file we may not give its owner (the
-// screen is then rewritten in place), a leftover we cannot sweep, a lookup
-// that falls back on reading the directory.
+// temporary we may not create, or a file we may not give its owner (the
+// screen is then rewritten in place); a lookup that falls back on reading
+// the directory.
 bool Recoverable(const std::string& op, int err) {
-  return op == "fchown" || op == "unlink" || op == "opendir" || op == "stat" ||
-         (op == "open" && err == EACCES);
+  return op == "fchown" || op == "stat" || (op == "open" && err == EACCES);
 }
 
 struct Screen {
@@ -49,7 +48,7 @@ const Screen kScreens[] = {
     {"lucky.asc", ScreenKind::Ascii},
     {"text/lucky.rip", ScreenKind::Rip},
 };
-const char kLeftover[] = "text/.numbrella-999999999.tmp";
+const char kLeftover[] = "text/.numbrella.tmp";
 
 // The number and routine of "Runtime error NNN at ROUTINE (FILE).".
 bool ParseRuntimeError(const std::string& out, int& number, std::string& routine) {
@@ -63,7 +62,7 @@ bool ParseRuntimeError(const std::string& out, int& number, std::string& routine
 
 std::string OldScreen(const Screen& s) { return std::string("old ") + s.path + "\r\n"; }
 
-bool IsTemporary(const std::string& name) { return name.rfind(".numbrella-", 0) == 0; }
+bool IsTemporary(const std::string& name) { return name == ".numbrella.tmp"; }
 
 class FaultSweep : public ::testing::Test {
  protected:

@@ -52,7 +52,7 @@ class Reliability : public ::testing::Test {
     int n = 0;
     for (const std::string& sub : {dir, dir + "/text"})
       for (const std::string& name : ListDir(sub))
-        if (name.rfind(".numbrella-", 0) == 0) ++n;
+        if (name == ".numbrella.tmp") ++n;
     return n;
   }
   std::string dir;
