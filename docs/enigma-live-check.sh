@@ -27,9 +27,10 @@ port=${PORT:-48888}
 doc=$top/docs/bbs-recipes.md
 major=$("$node" -e 'console.log(process.versions.node.split(".")[0])')
 [ "$major" -ge 22 ] || { echo "ENiGMA½ needs Node.js 22 or newer, $node is $major"; exit 1; }
-export PATH="$(dirname "$node"):$PATH"
+PATH="$(dirname "$node"):$PATH"
 # node-gyp builds the native modules against this Node's own headers, offline.
-export npm_config_nodedir="$(dirname "$(dirname "$node")")"
+npm_config_nodedir=$(dirname "$(dirname "$node")")
+export PATH npm_config_nodedir
 
 work=$(mktemp -d)
 bbs_pid=
@@ -313,12 +314,15 @@ for who in caller1:Lucky-Pass1 caller2:Lucky-Pass2; do
   [ "$shown" = "$written" ] || fail "$name was shown $shown, but lucky.ans holds $written"
   [ "$shown" != "$before" ] || fail "$name was shown the numbers of the caller before"
   # ENiGMA½ sends the art byte for byte to a CP437 terminal.
-  python3 -c 'import sys; a = open(sys.argv[1], "rb").read(); sys.exit(a not in open(sys.argv[2], "rb").read())' \
-    "$work/call$i.ans" "$work/call$i.bin" && echo "$name: the whole lucky.ans arrived byte for byte" ||
+  if python3 -c 'import sys; a = open(sys.argv[1], "rb").read(); sys.exit(a not in open(sys.argv[2], "rb").read())' \
+    "$work/call$i.ans" "$work/call$i.bin"; then
+    echo "$name: the whole lucky.ans arrived byte for byte"
+  else
     fail "$name: the stream does not hold lucky.ans byte for byte"
-  eval "shown$i=\$shown"
+  fi
+  if [ $i -eq 1 ]; then first=$shown; else second=$shown; fi
 done
-[ "$shown1" != "$shown2" ] || fail "both callers got $shown1"
+[ "$first" != "$second" ] || fail "both callers got $first"
 echo "NUR14B runs logged in lucky/nur14b.log: $(grep -c 'Selecting Next Caller' "$lucky/nur14b.log")" \
      "(one at setup, one per caller); errors logged: $(grep -c Error "$lucky/nur14b.log" || true)"
 [ $failures -eq 0 ] || { echo "$failures check(s) failed; ENiGMA½'s log: $work/enigma.log"; KEEP=1; exit 1; }

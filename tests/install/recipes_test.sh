@@ -116,7 +116,7 @@ has_byte "$(printf '\033')" "$root/bbs/lucky/update.log" && fail "UPDATE under c
 line=$(need_snippet cron-generator)
 check_percent "$line"
 cmd=$(cron_command "$line")
-for caller in 1 2; do
+for _ in 1 2; do
   keep_screens "$root/bbs/lucky/lucky" ans asc rip
   next_caller
   (cd "$root/home" && cron_env /bin/sh -c "$cmd" </dev/null) || fail "cron NUR14B failed"
@@ -134,7 +134,7 @@ cmd=$(printf '%s\n' "$module" | sed -n 's/^system\.exec("\(.*\)");$/\1/p')
 [ -n "$cmd" ] || fail "synchronet: the module has no system.exec(\"...\") line"
 printf '%s\n' "$module" | grep -A1 -x 'console.clear();' | grep -qx 'bbs.menu("lucky");' ||
   fail "synchronet: the module does not clear the screen right before bbs.menu(\"lucky\")"
-for caller in 1 2; do
+for _ in 1 2; do
   keep_screens "$menu" ans asc rip
   next_caller
   # system() runs it through /bin/sh; a BBS service has no useful environment.
@@ -159,7 +159,7 @@ text=$root/mystic/themes/default/text
 display=$(need_snippet mystic-display)
 screens_present mystic "$text/$display" ans asc
 data=$(need_snippet mystic-door)
-for caller in 1 2; do
+for _ in 1 2; do
   keep_screens "$text/$display" ans asc
   next_caller
   # The node's own output is the caller's terminal.
@@ -183,7 +183,9 @@ field() { printf '%s\n' "$menus" | sed -n "s/^ *$1: *//p" | head -n 1; }
 art=$(field art)
 cwd=$(field cwd)
 [ "$(field cmd)" = /bin/sh ] || fail "enigma: the door's cmd is not /bin/sh"
-[ "$(field dropFileType)" = none ] && [ "$(field io)" = stdio ] || fail "enigma: not dropFileType none, io stdio"
+if [ "$(field dropFileType)" != none ] || [ "$(field io)" != stdio ]; then
+  fail "enigma: not dropFileType none, io stdio"
+fi
 args=$(printf '%s\n' "$menus" | sed -n 's/^ *args: *\[ *"-c", *"\(.*\)" *\] *$/\1/p')
 [ -n "$args" ] || fail "enigma: no args [ \"-c\", \"...\" ]"
 [ "$(printf '%s\n' "$menus" | sed -n 's/^ *next: *//p' | tr '\n' ' ')" = "luckyNumbersShow mainMenu " ] ||
@@ -192,7 +194,7 @@ printf '%s\n' "$menus" | grep -q '^luckyNumbersShow: {$' || fail "enigma: no luc
 need_snippet enigma-submit | grep -q 'action: @menu:luckyNumbers$' || fail "enigma: the submit entry calls no luckyNumbers"
 [ "$art" = "$root/home/enigma/lucky/lucky.ans" ] || fail "enigma: the art is $art, not the setup's ANSI file"
 screens_present enigma "${art%.ans}" ans
-for caller in 1 2; do
+for _ in 1 2; do
   keep_screens "${art%.ans}" ans
   next_caller
   # io: stdio runs the door in a pseudo-terminal that is the caller's screen.
