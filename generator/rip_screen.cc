@@ -40,8 +40,8 @@ DisplayText BuildRipScreen(const Bulletin& b) {
   // Three end-of-scene commands, for noise immunity; a line must begin
   // with "!" or the terminal prints it as text.
   Line(s, "!|#|#|#");
-  // RIP terminals know only the Remote Access pause.
-  if (b.settings.BbsType == 1) Line(s, FindBbsPackage(1)->trailer);
+  const BbsPackage* p = FindBbsPackage(b.settings.BbsType);
+  if (p && p->rip_trailer) Line(s, p->trailer);
   return s;
 }
 

@@ -32,7 +32,7 @@ void ExpectCleanRip(const std::string& bytes, int bbsType) {
 
 TEST(RipScreen, EveryVariantReadsAsRipscrip) {
   for (const char* answer : {"N", "Y", "y", "n", "x"})
-    for (int bbsType : {0, 1, 2, 3, 7}) {
+    for (int bbsType : {0, 1, 2, 3, 4, 5, 7}) {
       SCOPED_TRACE(std::string(answer) + " " + std::to_string(bbsType));
       ExpectCleanRip(BuildRipScreen(RipBulletin(answer, bbsType, "Winning 01 02 03")).bytes, bbsType);
     }

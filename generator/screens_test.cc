@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "files.h"
+#include "screen_texts.h"
 
 namespace {
 
@@ -24,6 +25,8 @@ const Variant kVariants[] = {
     {"winn-pausey-bbs2", "n", 'y', 2, 23, 21, 8},
     {"winx-pauseN-bbs1", "x", 'N', 1, 20, 18, 9},
     {"winy-pauseY-bbs7", "y", 'Y', 7, 23, 21, 9},
+    {"winY-pauseY-bbs4", "Y", 'Y', 4, 24, 22, 9},
+    {"winN-pauseN-bbs5", "N", 'N', 5, 22, 19, 8},
 };
 
 Bulletin BulletinOf(const Variant& v) {
@@ -34,7 +37,9 @@ Bulletin BulletinOf(const Variant& v) {
   return b;
 }
 
-// With NUMBRELLA_UPDATE_GOLDEN set, writes the golden file instead of comparing.
+// With NUMBRELLA_UPDATE_GOLDEN set, writes the golden file instead of comparing:
+//   NUMBRELLA_UPDATE_GOLDEN=1 build/dev/tests/numbrella_tests --gtest_filter='Screens.*'
+// rewrites every file in tests/golden/ from the code as it stands.
 void ExpectGolden(const std::string& name, const DisplayText& screen) {
   std::string path = std::string(GOLDEN_DIR) + "/" + name;
   if (std::getenv("NUMBRELLA_UPDATE_GOLDEN")) WriteFile(path, screen.bytes);
@@ -63,6 +68,40 @@ TEST(Screens, EndWithCrLfAndCarryNoEndOfFileMark) {
       EXPECT_EQ(s.bytes.substr(s.bytes.size() - 2), "\r\n") << v.name;
       EXPECT_EQ(s.bytes.find('\x1a'), std::string::npos) << v.name;
     }
+  }
+}
+
+// How each BBS type ends the three screens: the pause line (if any), CR LF.
+struct Ending {
+  int bbsType;
+  std::string ansi, ascii, rip;  // the bytes after the end of the scene
+};
+
+const Ending kEndings[] = {
+    {0, "", "", ""},
+    {1, "\x01\r\n", "\x01\r\n", "\x01\r\n"},  // Remote Access, the only one RIP has
+    {2, "\x10\r\n", "\x10\r\n", ""},           // Spitfire
+    {3, "@PAUSE\r\n", "@PAUSE\r\n", ""},         // Wildcat
+    {4, "@PAUSE@\r\n", "@PAUSE@\r\n", ""},       // Synchronet: the closing @ too
+    {5, "|PA\r\n", "|PA\r\n", ""},               // Mystic
+    {6, "", "", ""},
+    {-1, "", "", ""},
+    {45, "", "", ""},
+};
+
+TEST(Screens, EndWithTheTrailerOfTheirBbsType) {
+  for (const Ending& e : kEndings) {
+    SCOPED_TRACE(e.bbsType);
+    Bulletin b = BulletinOf(kVariants[0]);
+    b.settings.BbsType = e.bbsType;
+    // What each screen holds before the trailer.
+    const std::string ansiEnd = "\x1b[0m\x1b[255D\r\n", asciiEnd = kCreditText + std::string("\r\n"),
+                      ripEnd = "!|#|#|#\r\n";
+    std::string ansi = BuildAnsiScreen(b).bytes, ascii = BuildAsciiScreen(b).bytes,
+                rip = BuildRipScreen(b).bytes;
+    EXPECT_EQ(ansi.substr(ansi.size() - e.ansi.size() - ansiEnd.size()), ansiEnd + e.ansi);
+    EXPECT_EQ(ascii.substr(ascii.size() - e.ascii.size() - asciiEnd.size()), asciiEnd + e.ascii);
+    EXPECT_EQ(rip.substr(rip.size() - e.rip.size() - ripEnd.size()), ripEnd + e.rip);
   }
 }
 

@@ -95,14 +95,17 @@ int AskBbsType() {
   EndLine();
   EndLine();
   SetColour(kWhite);
-  for (const char* item : {"[1]  Remote Access", "[2]  Spitfire", "[3]  WildCat", "[0]  Not Listed"}) {
-    PutIndented(26, item);
+  // The later packages stand in a second column, so that the rows below
+  // (and the cursor position of the last question) stay where they were.
+  for (const char* row : {"[1]  Remote Access    [4]  Synchronet", "[2]  Spitfire         [5]  Mystic",
+                          "[3]  WildCat", "[0]  Not Listed"}) {
+    PutIndented(26, row);
     EndLine();
   }
   EndLine();
   PutIndented(29, "Type Of BBS: ");
   SetColour(kYellow);
-  return AskKey("1230", false) - '0';
+  return AskKey("123450", false) - '0';
 }
 
 char AskWinningNumbers() {

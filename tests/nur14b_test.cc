@@ -89,6 +89,30 @@ TEST_F(Nur14bRun, LooksForWinDatOnlyWhenAskedTo) {
   EXPECT_EQ(notAsked.out.find("Type Of BBS"), std::string::npos);
 }
 
+// The closing console line names the package of line 5; other values end
+// the run after the RIP screen, as 0 does.
+TEST_F(Nur14bRun, ClosesWithTheNameOfItsBbsType) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"0", ""},
+      {"1", "Type Of BBS > Remote Access\n"},
+      {"2", "Type Of BBS > Spitfire\n"},
+      {"3", "Type Of BBS > Wildcat\n"},
+      {"4", "Type Of BBS > Synchronet\n"},
+      {"5", "Type Of BBS > Mystic\n"},
+      {"6", ""},
+      {"45", ""},
+  };
+  for (const auto& [line5, closing] : cases) {
+    SCOPED_TRACE(line5);
+    WriteFile(At("NUR14B.CFG"), std::string("lucky.ans\r\nlucky.asc\r\nlucky.rip\r\nN\r\n") + line5 + "\r\nN\r\n");
+    ProcessResult r = Run();
+    ASSERT_EQ(r.status, 0) << r.out;
+    const std::string ripLine = "Writing Rip Screen To:  lucky.rip\n";
+    ASSERT_NE(r.out.find(ripLine), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.substr(r.out.find(ripLine) + ripLine.size()), closing);
+  }
+}
+
 TEST_F(Nur14bRun, FindsItsFilesUnderAnotherCase) {
   WriteFile(At("nur14b.cfg"), kConfig);
   WriteFile(At("Win.Dat"), "week line");

@@ -60,7 +60,9 @@ TEST_F(Prep14bScreen, FirstTryAnswersLayTheScreenOutAndWriteTheSettings) {
       {9, 24, "Press <ENTER> To Continue", 30},
       {11, 3, "Would You Like To Add This Line At The Bottom Of Your Ansi/Ascii Screens?", 15},
       {14, 27, "[1]  Remote Access", 15},
+      {14, 49, "[4]  Synchronet", 15},  // a second column, so no row moves
       {15, 27, "[2]  Spitfire", 15},
+      {15, 49, "[5]  Mystic", 15},
       {16, 27, "[3]  WildCat", 15},
       {17, 27, "[0]  Not Listed", 15},
       {19, 30, "Type Of BBS:", 15},
@@ -80,6 +82,10 @@ TEST_F(Prep14bScreen, FirstTryAnswersLayTheScreenOutAndWriteTheSettings) {
       {11, Trimmed(kPauseQuestion)},
       {12, ""},
       {13, ""},
+      {14, Indented(26, "[1]  Remote Access    [4]  Synchronet")},
+      {15, Indented(26, "[2]  Spitfire         [5]  Mystic")},
+      {16, Indented(26, "[3]  WildCat")},
+      {17, Indented(26, "[0]  Not Listed")},
       {18, ""},
       {19, Trimmed(kBbsQuestion)},
       {20, ""},
@@ -166,10 +172,30 @@ TEST_F(Prep14bScreen, LineEditingKeys) {
   EXPECT_EQ(Config(), "caf\xC3\xA9\xE2\x82\xAC.ans\r\nb.asc\r\n\r\nn\r\n0\r\nn\r\n");
 }
 
+// Synchronet and Mystic, from the second column: the digit goes to line 5.
+TEST_F(Prep14bScreen, KeysFourAndFiveChooseTheNewPackages) {
+  for (char key : {'4', '5'}) {
+    SCOPED_TRACE(key);
+    if (key != '4') {
+      StopPty(s);
+      ASSERT_TRUE(StartDialog(s, PREP14B_PATH, dir));
+    }
+    At(5, kAnswerColumn, "a.ans\r");
+    At(6, kAnswerColumn, "a.asc\r");
+    At(7, kAnswerColumn, "a.rip\r");
+    At(11, After(kPauseQuestion), "n");
+    At(19, After(kBbsQuestion), std::string(1, key));
+    At(21, 65, "Y");
+    ASSERT_EQ(WaitExit(s, kTimeoutMs), 0) << ScreenText(s);
+    EXPECT_EQ(Bells(s), 0);
+    EXPECT_EQ(Config(), std::string("a.ans\r\na.asc\r\na.rip\r\nn\r\n") + key + "\r\nY\r\n");
+  }
+}
+
 TEST_F(Prep14bScreen, WrongKeysSoundTheToneAndAreForgotten) {
   At(5, kAnswerColumn, "a\rb\rc\r");  // typed ahead: never echoed twice
   At(11, After(kPauseQuestion), "x\x1b[BY");
-  At(19, After(kBbsQuestion), "5\r0");
+  At(19, After(kBbsQuestion), "6\r0");
   EXPECT_EQ(Bells(s), 2);
   At(21, 65, "\x1bOPy");
   ASSERT_EQ(WaitExit(s, kTimeoutMs), 0) << ScreenText(s);

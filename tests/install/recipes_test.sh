@@ -1,7 +1,9 @@
 #!/bin/sh
-# Runs the snippets of docs/bbs-recipes.md against an install of the build,
-# each the way its BBS or cron runs commands, with the BBS directories under
-# a temporary root, and checks the files they leave where the BBS looks.
+# Runs the recipes of docs/bbs-recipes.md against an install of the build,
+# with the BBS directories under a temporary root: each recipe's setup
+# exactly as written and nothing else, then, twice, what its BBS does for a
+# caller (the way that BBS runs commands), checking that the first caller
+# already finds screens and that every caller gets new ones.
 # Usage: recipes_test.sh BUILD_DIR SOURCE_DIR BINDIR
 set -u
 build=$1 source=$2 bindir=$3
@@ -39,6 +41,13 @@ need_snippet() {
   printf '%s\n' "$text"
 }
 
+# A recipe's setup, as a sysop pastes it: /bin/sh, from another directory.
+run_setup() {
+  setup=$(need_snippet "$1-setup")
+  (cd "$tmp" && /bin/sh -c "$setup" >"$tmp/$1-setup.log" 2>&1 </dev/null) ||
+    { cat "$tmp/$1-setup.log"; fail "$1: the setup failed"; }
+}
+
 # cron's environment: no terminal, no TERM.
 cron_env() { env -i HOME="$root/home" LOGNAME=bbs SHELL=/bin/sh PATH=/usr/bin:/bin "$@"; }
 
@@ -54,23 +63,49 @@ cron_command() {
 
 has_byte() { LC_ALL=C grep -q "$1" "$2"; }
 
-screens_present() {  # DIR BBS-NAME EXTENSIONS...
-  dir=$1 bbs=$2
+# The screens a caller is about to see: present, and (after a caller's run)
+# not the ones the caller before saw.
+screens_present() {  # BBS BASE EXTENSIONS...
+  bbs=$1 base=$2
   shift 2
   for ext in "$@"; do
-    [ -s "$dir/lucky.$ext" ] || fail "$bbs: no $dir/lucky.$ext"
+    [ -s "$base.$ext" ] || fail "$bbs: no $base.$ext"
   done
 }
+keep_screens() {  # BASE EXTENSIONS...
+  base=$1
+  shift
+  for ext in "$@"; do cp "$base.$ext" "$tmp/seen.$ext" 2>/dev/null; done
+}
+screens_renewed() {  # BBS BASE EXTENSIONS...
+  bbs=$1 base=$2
+  shift 2
+  for ext in "$@"; do
+    cmp -s "$base.$ext" "$tmp/seen.$ext" && fail "$bbs: the caller got the last caller's $base.$ext"
+  done
+}
+# The draw's clock seed counts hundredths of a second: callers come further apart.
+next_caller() { sleep 0.05; }
 
-mkdir -p "$root/home" "$root/bbs/lucky" "$root/sbbs/text/menu" "$root/sbbs/exec" \
+# The last line of a screen, and the screen without it.
+last_line() { tail -n 1 "$1"; }
+all_but_last() { sed '$d' "$1"; }
+# Byte 1 and "@" would start a Ctrl-A or @-code in Synchronet, "|" a Mystic
+# display code, "%" an ENiGMA½ MCI code.
+holds_no() {  # BBS FILE CHARACTER WHAT
+  printf '%s' "$2" | LC_ALL=C grep -q "$3" && fail "$1: $4"
+}
+
+mkdir -p "$root/home" "$root/sbbs/text/menu" "$root/sbbs/exec" "$root/sbbs/mods" \
   "$root/mystic/themes/default/text" "$root/home/enigma"
-numbers='03 12 19 27 33 41'
-printf '%s\n' "$numbers" >"$root/bbs/lucky/numbers.txt"
 
-# --- cron: the weekly UPDATE fed from a pipe ---
+# --- cron: set up, the weekly UPDATE, the generator on a timer ---
+run_setup cron
+screens_present cron "$root/bbs/lucky/lucky" ans asc rip
 line=$(need_snippet cron-update)
 check_percent "$line"
 cmd=$(cron_command "$line")
+numbers=$(cat "$root/bbs/lucky/numbers.txt" 2>/dev/null)
 expected="   Winning Numbers For Saturday $(date +%-d) $(date +%B) $(date +%Y) Are: $numbers"
 (cd "$root/home" && cron_env /bin/sh -c "$cmd" </dev/null)
 status=$?
@@ -78,67 +113,102 @@ status=$?
 [ "$(cat "$root/bbs/lucky/Win.Dat" 2>/dev/null)" = "$expected" ] ||
   fail "cron UPDATE wrote '$(cat "$root/bbs/lucky/Win.Dat" 2>/dev/null)', not '$expected'"
 has_byte "$(printf '\033')" "$root/bbs/lucky/update.log" && fail "UPDATE under cron wrote escape sequences"
-
-# --- cron: the generator on a timer ---
-printf 'lucky.ans\nlucky.asc\nlucky.rip\nN0Y' | (cd "$root/bbs/lucky" && "$bin/PREP14B" >/dev/null) ||
-  fail "PREP14B through a pipe"
 line=$(need_snippet cron-generator)
 check_percent "$line"
 cmd=$(cron_command "$line")
-(cd "$root/home" && cron_env /bin/sh -c "$cmd" </dev/null) || fail "cron NUR14B failed"
-screens_present "$root/bbs/lucky" cron ans asc rip
-has_byte "$(printf '\033')" "$root/bbs/lucky/nur14b.log" && fail "NUR14B under cron wrote escape sequences"
-
-# --- the three BBS packages: set up once, then the event ---
-for bbs in synchronet mystic enigma; do
-  setup=$(need_snippet "$bbs-setup")
-  (cd "$tmp" && /bin/sh -c "$setup" >"$tmp/$bbs-setup.log" 2>&1 </dev/null) ||
-    { cat "$tmp/$bbs-setup.log"; fail "$bbs: setup snippet failed"; }
+for _ in 1 2; do
+  keep_screens "$root/bbs/lucky/lucky" ans asc rip
+  next_caller
+  (cd "$root/home" && cron_env /bin/sh -c "$cmd" </dev/null) || fail "cron NUR14B failed"
+  screens_renewed cron "$root/bbs/lucky/lucky" ans asc rip
 done
-cp "$root/bbs/lucky/Win.Dat" "$root/sbbs/xtrn/lucky/" 2>/dev/null || fail "synchronet: no working directory"
-cp "$root/bbs/lucky/Win.Dat" "$root/mystic/lucky/" 2>/dev/null || fail "mystic: no working directory"
-cp "$root/bbs/lucky/Win.Dat" "$root/home/enigma/lucky/" 2>/dev/null || fail "enigma: no working directory"
+has_byte "$(printf '\033')" "$root/bbs/lucky/nur14b.log" && fail "NUR14B under cron wrote escape sequences"
+grep -q "$numbers" "$root/bbs/lucky/lucky.asc" || fail "cron: the screens lack the winning numbers"
 
-# Synchronet: the Logout event's script, from another directory, no environment.
-need_snippet synchronet-event >"$root/sbbs/exec/nur14b-event"
-chmod +x "$root/sbbs/exec/nur14b-event"
-(cd / && env -i "$root/sbbs/exec/nur14b-event" </dev/null) ||
-  { cat "$root/sbbs/xtrn/lucky/nur14b.log" 2>/dev/null; fail "synchronet: the event script failed"; }
-screens_present "$root/sbbs/text/menu" synchronet ans asc rip
+# --- Synchronet: set up; per caller, the module's system.exec() command ---
+run_setup synchronet
+menu=$root/sbbs/text/menu/lucky
+screens_present synchronet "$menu" ans asc rip
+module=$(need_snippet synchronet-module)
+cmd=$(printf '%s\n' "$module" | sed -n 's/^system\.exec("\(.*\)");$/\1/p')
+[ -n "$cmd" ] || fail "synchronet: the module has no system.exec(\"...\") line"
+printf '%s\n' "$module" | grep -A1 -x 'console.clear();' | grep -qx 'bbs.menu("lucky");' ||
+  fail "synchronet: the module does not clear the screen right before bbs.menu(\"lucky\")"
+for _ in 1 2; do
+  keep_screens "$menu" ans asc rip
+  next_caller
+  # system() runs it through /bin/sh; a BBS service has no useful environment.
+  (cd / && env -i /bin/sh -c "$cmd" </dev/null) ||
+    { cat "$root/sbbs/xtrn/lucky/nur14b.log" 2>/dev/null; fail "synchronet: the module's command failed"; }
+  screens_renewed synchronet "$menu" ans asc rip
+done
+grep -q 'Error' "$root/sbbs/xtrn/lucky/nur14b.log" 2>/dev/null && fail "synchronet: nur14b.log holds an error"
 for ext in ans asc rip; do
-  f=$root/sbbs/text/menu/lucky.$ext
+  f=$menu.$ext
   [ -f "$f" ] || continue
   has_byte "$(printf '\001')" "$f" && fail "synchronet: lucky.$ext holds byte 1 (a Ctrl-A code)"
-  # In the RIP screen "@" is RIP's own text command.
-  [ $ext = rip ] || ! has_byte '@' "$f" || fail "synchronet: lucky.$ext holds an @"
-  has_byte '@PAUSE' "$f" && fail "synchronet: lucky.$ext holds @PAUSE"
+  # In the RIP screen "@" is RIP's own text command, and no pause code ends it.
+  [ $ext = rip ] && continue
+  [ "$(last_line "$f")" = "$(printf '@PAUSE@\r')" ] || fail "synchronet: lucky.$ext does not end with @PAUSE@"
+  holds_no synchronet "$(all_but_last "$f")" '@' "lucky.$ext holds an @ before its last line"
 done
 
-# Mystic: the Data field through /bin/sh, from another directory.
-data=$(need_snippet mystic-event)
-(cd / && env -i PATH=/usr/bin:/bin /bin/sh -c "$data" </dev/null) || fail "mystic: the door command failed"
-screens_present "$root/mystic/themes/default/text" mystic ans asc
+# --- Mystic: set up; per caller, the D- Data through /bin/sh, then GD ---
+run_setup mystic
+text=$root/mystic/themes/default/text
+display=$(need_snippet mystic-display)
+screens_present mystic "$text/$display" ans asc
+data=$(need_snippet mystic-door)
+for _ in 1 2; do
+  keep_screens "$text/$display" ans asc
+  next_caller
+  # The node's own output is the caller's terminal.
+  (cd / && env -i PATH=/usr/bin:/bin /bin/sh -c "$data" </dev/null >"$tmp/mystic.out") ||
+    fail "mystic: the door command failed"
+  [ "$(cat "$tmp/mystic.out")" = "$(printf '\033[2J\033[H')" ] ||
+    fail "mystic: the caller's terminal got '$(od -c "$tmp/mystic.out" | head -3)', not just a clear screen"
+  screens_renewed mystic "$text/$display" ans asc
+done
 for ext in ans asc; do
-  f=$root/mystic/themes/default/text/lucky.$ext
-  [ -f "$f" ] && has_byte '|' "$f" && fail "mystic: lucky.$ext holds a | (a pipe code)"
+  f=$text/$display.$ext
+  [ -f "$f" ] || continue
+  [ "$(last_line "$f")" = "$(printf '|PA\r')" ] || fail "mystic: lucky.$ext does not end with |PA"
+  holds_no mystic "$(all_but_last "$f")" '|' "lucky.$ext holds a | (a display code) before its last line"
 done
 
-# ENiGMA½: the @execute action and its args, in a pseudo-terminal, no cwd.
-event=$(need_snippet enigma-event)
-printf '%s\n' "$event" | grep -q 'action: @execute:/bin/sh$' || fail "enigma: no @execute:/bin/sh action"
-cmd=$(printf '%s\n' "$event" | sed -n 's/.*args: *\[ *"-c", *"\(.*\)" *\].*/\1/p')
-[ -n "$cmd" ] || fail "enigma: no args [ \"-c\", \"...\" ]"
-if command -v script >/dev/null 2>&1; then
-  (cd / && script -qec "/bin/sh -c '$cmd'" /dev/null </dev/null >"$tmp/enigma.log" 2>&1) ||
-    { cat "$tmp/enigma.log"; fail "enigma: the event failed in a pseudo-terminal"; }
-else
-  (cd / && /bin/sh -c "$cmd" </dev/null >"$tmp/enigma.log" 2>&1) || fail "enigma: the event failed"
+# --- ENiGMA½: set up; per caller, the door's cmd and args in its cwd ---
+run_setup enigma
+menus=$(need_snippet enigma-menus)
+field() { printf '%s\n' "$menus" | sed -n "s/^ *$1: *//p" | head -n 1; }
+art=$(field art)
+cwd=$(field cwd)
+[ "$(field cmd)" = /bin/sh ] || fail "enigma: the door's cmd is not /bin/sh"
+if [ "$(field dropFileType)" != none ] || [ "$(field io)" != stdio ]; then
+  fail "enigma: not dropFileType none, io stdio"
 fi
-screens_present "$root/home/enigma/lucky" enigma ans asc rip
-for ext in ans asc; do
-  f=$root/home/enigma/lucky/lucky.$ext
-  [ -f "$f" ] && has_byte '%' "$f" && fail "enigma: lucky.$ext holds a % (an MCI code)"
+args=$(printf '%s\n' "$menus" | sed -n 's/^ *args: *\[ *"-c", *"\(.*\)" *\] *$/\1/p')
+[ -n "$args" ] || fail "enigma: no args [ \"-c\", \"...\" ]"
+[ "$(printf '%s\n' "$menus" | sed -n 's/^ *next: *//p' | tr '\n' ' ')" = "luckyNumbersShow mainMenu " ] ||
+  fail "enigma: the door does not go on to luckyNumbersShow and that back to mainMenu"
+printf '%s\n' "$menus" | grep -q '^luckyNumbersShow: {$' || fail "enigma: no luckyNumbersShow menu"
+need_snippet enigma-submit | grep -q 'action: @menu:luckyNumbers$' || fail "enigma: the submit entry calls no luckyNumbers"
+[ "$art" = "$root/home/enigma/lucky/lucky.ans" ] || fail "enigma: the art is $art, not the setup's ANSI file"
+screens_present enigma "${art%.ans}" ans
+for _ in 1 2; do
+  keep_screens "${art%.ans}" ans
+  next_caller
+  # io: stdio runs the door in a pseudo-terminal that is the caller's screen.
+  if command -v script >/dev/null 2>&1; then
+    (cd "$cwd" && script -qec "/bin/sh -c '$args'" /dev/null </dev/null >"$tmp/enigma.out" 2>&1) ||
+      { cat "$tmp/enigma.out"; fail "enigma: the door failed in a pseudo-terminal"; }
+  else
+    (cd "$cwd" && /bin/sh -c "$args" </dev/null >"$tmp/enigma.out" 2>&1) || fail "enigma: the door failed"
+  fi
+  [ -s "$tmp/enigma.out" ] && fail "enigma: the door showed the caller '$(head -c 200 "$tmp/enigma.out")'"
+  screens_renewed enigma "${art%.ans}" ans
 done
+f=$art
+[ -f "$f" ] && has_byte '%' "$f" && fail "enigma: lucky.ans holds a % (an MCI code)"
 
 [ $failures -eq 0 ] || { echo "$failures check(s) failed"; exit 1; }
-echo "every recipe of docs/bbs-recipes.md ran and left its screens in place"
+echo "every recipe of docs/bbs-recipes.md ran as written and gave each caller new screens"
