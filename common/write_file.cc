@@ -229,8 +229,8 @@ WriteFailure Replace(const std::string& target, const struct stat* old, std::str
 
 WriteFailure WriteWholeFile(const std::string& path, std::string_view bytes, Flush flush) {
   // A write past RLIMIT_FSIZE must fail with EFBIG, not kill the program.
-  static const bool kIgnoringSigxfsz = std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
-  (void)kIgnoringSigxfsz;
+  static const bool sigxfszIgnored = std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
+  (void)sigxfszIgnored;
 
   if (path.empty()) return WriteToDescriptor(STDOUT_FILENO, bytes);
   std::string host, target;

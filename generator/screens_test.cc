@@ -8,7 +8,7 @@
 
 namespace {
 
-const char kWinning[] = "   Winning Numbers For Saturday 5 March 95 Are: 03 12 19 27 33 41";
+constexpr char kWinning[] = "   Winning Numbers For Saturday 5 March 95 Are: 03 12 19 27 33 41";
 
 struct Variant {
   const char* name;  // also the golden files' base name

@@ -14,8 +14,8 @@ namespace {
 constexpr int kWrongKeyHz = 1500;
 constexpr int kWrongKeyMs = 100;
 
-const char kSameName[] = "  Cannot Use The Same Name For Both Files!";
-const char kDataFileName[] = "  Cannot Use The Name Of A Data File!";
+constexpr char kSameName[] = "  Cannot Use The Same Name For Both Files!";
+constexpr char kDataFileName[] = "  Cannot Use The Name Of A Data File!";
 
 // Waits for one of keys, unechoed; any other key sounds a tone and is forgotten.
 char AskKey(std::string_view keys, bool recolour) {

@@ -12,8 +12,8 @@
 
 namespace {
 
-const char kConfig[] = "lucky.ans\r\nlucky.asc\r\nlucky.rip\r\nY\r\n3\r\nY\r\n";
-const char kWinning[] = "   Winning Numbers For Saturday 5 March 95 Are: 03 12 19 27 33 41";
+constexpr char kConfig[] = "lucky.ans\r\nlucky.asc\r\nlucky.rip\r\nY\r\n3\r\nY\r\n";
+constexpr char kWinning[] = "   Winning Numbers For Saturday 5 March 95 Are: 03 12 19 27 33 41";
 
 class Nur14bRun : public ::testing::Test {
  protected:

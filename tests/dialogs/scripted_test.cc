@@ -10,8 +10,8 @@
 
 namespace {
 
-const char kSameName[] = "  Cannot Use The Same Name For Both Files!";
-const char kDataFileName[] = "  Cannot Use The Name Of A Data File!";
+constexpr char kSameName[] = "  Cannot Use The Same Name For Both Files!";
+constexpr char kDataFileName[] = "  Cannot Use The Name Of A Data File!";
 
 class Scripted : public ::testing::Test {
  protected:

@@ -48,7 +48,7 @@ const Screen kScreens[] = {
     {"lucky.asc", ScreenKind::Ascii},
     {"text/lucky.rip", ScreenKind::Rip},
 };
-const char kLeftover[] = "text/.numbrella.tmp";
+constexpr char kLeftover[] = "text/.numbrella.tmp";
 
 // The number and routine of "Runtime error NNN at ROUTINE (FILE).".
 bool ParseRuntimeError(const std::string& out, int& number, std::string& routine) {

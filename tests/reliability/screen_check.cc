@@ -4,10 +4,6 @@
 
 #include "screens.h"
 
-const char kBoardConfig[] = "lucky.ans\r\nlucky.asc\r\ntext/lucky.rip\r\nY\r\n1\r\nY\r\n";
-const Settings kBoardSettings{"lucky.ans", "lucky.asc", "text/lucky.rip", 'Y', 1, "Y"};
-const char kBoardWinning[] = "   Winning Numbers For Saturday 19 December 2026 Are: 04 09 15 22 31 40";
-
 namespace {
 
 struct Places {

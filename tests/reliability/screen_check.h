@@ -14,6 +14,6 @@ bool IsCompleteScreen(ScreenKind kind, const std::string& bytes, const Settings&
 
 // A working directory's data files: screens at lucky.ans, lucky.asc and
 // text/lucky.rip, with the winning numbers and BBS type 1.
-extern const char kBoardConfig[];
-extern const Settings kBoardSettings;
-extern const char kBoardWinning[];
+inline constexpr char kBoardConfig[] = "lucky.ans\r\nlucky.asc\r\ntext/lucky.rip\r\nY\r\n1\r\nY\r\n";
+inline const Settings kBoardSettings{"lucky.ans", "lucky.asc", "text/lucky.rip", 'Y', 1, "Y"};
+inline constexpr char kBoardWinning[] = "   Winning Numbers For Saturday 19 December 2026 Are: 04 09 15 22 31 40";
