@@ -20,19 +20,21 @@ class FindFileTest : public ::testing::Test {
 TEST_F(FindFileTest, WhichCaseOfTheNameIsTaken) {
   struct Case {
     std::vector<std::string> names;
+    const char* sought;
     const char* found;
   } cases[] = {
-      {{"win.dat", "WIN.DAT", "Win.Dat"}, "WIN.DAT"},  // the exact name wins
-      {{"win.dat", "Win.Dat"}, "Win.Dat"},             // else the first in byte order
-      {{"Win.Dat", "wIN.dAT"}, "Win.Dat"},
-      {{"WIN.DAT.old", "WIN.DA"}, ""},
+      {{"win.dat", "WIN.DAT", "Win.Dat"}, "WIN.DAT", "WIN.DAT"},  // the exact name wins,
+      {{"WIN.DAT", "Win.Dat"}, "Win.Dat", "Win.Dat"},             // even when it sorts later
+      {{"win.dat", "Win.Dat"}, "WIN.DAT", "Win.Dat"},             // else the first in byte order
+      {{"Win.Dat", "wIN.dAT"}, "WIN.DAT", "Win.Dat"},
+      {{"WIN.DAT.old", "WIN.DA"}, "WIN.DAT", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.found);
     RemoveTree(dir);
     dir = MakeTempDir();
     for (const std::string& name : c.names) WriteFile(dir + "/" + name, name);
-    EXPECT_EQ(FindIgnoringCase(dir, "WIN.DAT", "RequireFile"), c.found);
+    EXPECT_EQ(FindIgnoringCase(dir, c.sought, "RequireFile"), c.found);
   }
 }
 
