@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "files.h"
 #include "pty_session.h"
 
 // Bound on every wait; only a failing test waits this long.
@@ -34,3 +35,27 @@ bool StartDialog(PtySession& s, const std::string& program, const std::string& d
 
 // True once the pty is back in its cooked, echoing mode.
 bool TerminalRestored(const PtySession& s);
+
+// PREP14B's path questions, 39 columns each; the answers start just after.
+inline const std::string kAnsiQuestion = "  Path\\FileName Of Ansi Display File : ";
+inline const std::string kAsciiQuestion = "  Path\\FileName Of Ascii Display File: ";
+inline const std::string kRipQuestion = "  Path\\FileName Of Rip Display File  : ";
+constexpr int kAnswerColumn = 40;
+
+// A row's text without the blanks after it.
+inline std::string Trimmed(std::string s) { return s.erase(s.find_last_not_of(' ') + 1); }
+
+// A dialogue on a 25x80 pseudo-terminal in a temporary working directory.
+class DialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override { dir = MakeTempDir(); }
+  void TearDown() override {
+    StopPty(s);
+    RemoveTree(dir);
+  }
+  void Start(const std::string& program) { ASSERT_TRUE(StartDialog(s, program, dir)); }
+  void At(int row, int col, const std::string& keys) { ASSERT_TRUE(TypeAt(s, row, col, keys)); }
+  std::string Config() { return ReadFile(dir + "/NUR14B.CFG"); }
+  PtySession s;
+  std::string dir;
+};

@@ -12,8 +12,6 @@
 
 namespace {
 
-const std::string kAnsiQuestion = "  Path\\FileName Of Ansi Display File : ";  // 39 columns
-
 std::string Digits(size_t n) {
   std::string out;
   for (size_t i = 0; i < n; ++i) out += static_cast<char>('0' + i % 10);
@@ -28,18 +26,12 @@ struct EditStep {
   std::string rows[3];
 };
 
-class LineEditor : public ::testing::Test {
+class LineEditor : public DialogTest {
  protected:
   void SetUp() override {
-    dir = MakeTempDir();
-    ASSERT_TRUE(StartDialog(s, PREP14B_PATH, dir));
+    DialogTest::SetUp();
+    Start(PREP14B_PATH);
   }
-  void TearDown() override {
-    StopPty(s);
-    RemoveTree(dir);
-  }
-  void At(int row, int col, const std::string& keys) { ASSERT_TRUE(TypeAt(s, row, col, keys)); }
-  std::string Config() { return ReadFile(dir + "/NUR14B.CFG"); }
   // Until the cursor and rows 5 to 7 are as the step says, within the bound.
   bool Shows(const EditStep& step) {
     auto shown = [&] {
@@ -54,8 +46,6 @@ class LineEditor : public ::testing::Test {
     }
     return true;
   }
-  PtySession s;
-  std::string dir;
 };
 
 // The answer starts at column 40, so its 41st character takes the last

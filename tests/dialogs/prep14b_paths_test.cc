@@ -13,26 +13,9 @@
 
 namespace {
 
-const std::string kAnsiQuestion = "  Path\\FileName Of Ansi Display File : ";
-const std::string kAsciiQuestion = "  Path\\FileName Of Ascii Display File: ";
-const std::string kRipQuestion = "  Path\\FileName Of Rip Display File  : ";
 const std::string kDataFileName = "  Cannot Use The Name Of A Data File!";
-constexpr int kAnswerColumn = 40;  // just after each path question
 
-std::string Trimmed(std::string s) { return s.erase(s.find_last_not_of(' ') + 1); }
-
-class Prep14bPaths : public ::testing::Test {
- protected:
-  void SetUp() override { dir = MakeTempDir(); }
-  void TearDown() override {
-    StopPty(s);
-    RemoveTree(dir);
-  }
-  void At(int row, int col, const std::string& keys) { ASSERT_TRUE(TypeAt(s, row, col, keys)); }
-  std::string Config() { return ReadFile(dir + "/NUR14B.CFG"); }
-  PtySession s;
-  std::string dir;
-};
+class Prep14bPaths : public DialogTest {};
 
 // Each refusal blinks on the row below and asks the same question at once.
 TEST_F(Prep14bPaths, ADataFileOfTheWorkingDirectoryIsRefusedAndAskedAgain) {

@@ -9,33 +9,20 @@
 namespace {
 
 const std::string kRule = "─────────────────────────";  // 0xC4 x 25
-const std::string kAnsiQuestion = "  Path\\FileName Of Ansi Display File : ";
-const std::string kAsciiQuestion = "  Path\\FileName Of Ascii Display File: ";
-const std::string kRipQuestion = "  Path\\FileName Of Rip Display File  : ";
 const std::string kSameName = "  Cannot Use The Same Name For Both Files!";
 const std::string kPauseQuestion =
     "  Would You Like To Add This Line At The Bottom Of Your Ansi/Ascii Screens? ";
 const std::string kBbsQuestion = Indented(29, "Type Of BBS: ");
 const std::string kWinningQuestion = "  Would You Like To Add Each Week's Winning Numbers To Screens? ";
-constexpr int kAnswerColumn = 40;  // just after each path question
 
-std::string Trimmed(std::string s) { return s.erase(s.find_last_not_of(' ') + 1); }
 int After(const std::string& question) { return static_cast<int>(question.size()) + 1; }
 
-class Prep14bScreen : public ::testing::Test {
+class Prep14bScreen : public DialogTest {
  protected:
   void SetUp() override {
-    dir = MakeTempDir();
-    ASSERT_TRUE(StartDialog(s, PREP14B_PATH, dir));
+    DialogTest::SetUp();
+    Start(PREP14B_PATH);
   }
-  void TearDown() override {
-    StopPty(s);
-    RemoveTree(dir);
-  }
-  void At(int row, int col, const std::string& keys) { ASSERT_TRUE(TypeAt(s, row, col, keys)); }
-  std::string Config() { return ReadFile(dir + "/NUR14B.CFG"); }
-  PtySession s;
-  std::string dir;
 };
 
 TEST_F(Prep14bScreen, FirstTryAnswersLayTheScreenOutAndWriteTheSettings) {

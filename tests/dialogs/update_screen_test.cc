@@ -10,24 +10,17 @@ namespace {
 
 const std::string kRule = "─────────────────────────";  // 0xC4 x 25
 
-class UpdateScreen : public ::testing::Test {
+class UpdateScreen : public DialogTest {
  protected:
   void SetUp() override {
-    dir = MakeTempDir();
-    ASSERT_TRUE(StartDialog(s, UPDATE_PATH, dir));
+    DialogTest::SetUp();
+    Start(UPDATE_PATH);
   }
-  void TearDown() override {
-    StopPty(s);
-    RemoveTree(dir);
-  }
-  void At(int row, int col, const std::string& keys) { ASSERT_TRUE(TypeAt(s, row, col, keys)); }
   void Field(int row, const std::string& placeholder, const std::string& keys) {
     At(row, 29, "");
     EXPECT_EQ(CheckPiece(s, {row, 29, placeholder, 1}), "") << ScreenText(s);
     ASSERT_TRUE(SendKeys(s, keys));
   }
-  PtySession s;
-  std::string dir;
 };
 
 TEST_F(UpdateScreen, AnswersAreTypedOverTheShadesFromColumn29) {

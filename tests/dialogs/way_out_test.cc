@@ -15,14 +15,8 @@
 
 namespace {
 
-class WayOut : public ::testing::Test {
+class WayOut : public DialogTest {
  protected:
-  void SetUp() override { dir = MakeTempDir(); }
-  void TearDown() override {
-    StopPty(s);
-    RemoveTree(dir);
-  }
-  void At(int row, int col, const std::string& keys) { ASSERT_TRUE(TypeAt(s, row, col, keys)); }
   // Until the pty's mode is raw (or not), within the safety bound.
   bool WaitForRaw(bool raw) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTimeoutMs);
@@ -33,8 +27,6 @@ class WayOut : public ::testing::Test {
       Pump(s, 10);
     }
   }
-  PtySession s;
-  std::string dir;
 };
 
 struct Interruption {

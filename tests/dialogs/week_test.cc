@@ -11,13 +11,8 @@
 
 namespace {
 
-class Week : public ::testing::Test {
+class Week : public DialogTest {
  protected:
-  void SetUp() override { dir = MakeTempDir(); }
-  void TearDown() override {
-    StopPty(s);
-    RemoveTree(dir);
-  }
   // Runs program, typing each answer once the cursor waits where it is due.
   void Dialogue(const std::string& program, const std::vector<std::pair<CursorPos, std::string>>& answers) {
     ASSERT_TRUE(StartDialog(s, program, dir));
@@ -25,8 +20,6 @@ class Week : public ::testing::Test {
     ASSERT_EQ(WaitExit(s, kTimeoutMs), 0) << program << "\n" << ScreenText(s);
     StopPty(s);
   }
-  PtySession s;
-  std::string dir;
 };
 
 TEST_F(Week, SetupThenUpdateThenTheGeneratorCarriesWhatWasTyped) {
