@@ -7,7 +7,7 @@ struct BbsPackage {
   int type;
   const char* name;           // as in "Type Of BBS > Remote Access"
   std::string_view trailer;   // the pause line, without its CR LF
-  bool rip_trailer;           // the RIP screen ends with it too
+  bool ripTrailer;            // the RIP screen ends with it too
 };
 
 // The package of a BBS type; null for 0 and any type outside the table.

@@ -41,7 +41,7 @@ DisplayText BuildRipScreen(const Bulletin& b) {
   // with "!" or the terminal prints it as text.
   Line(s, "!|#|#|#");
   const BbsPackage* p = FindBbsPackage(b.settings.BbsType);
-  if (p && p->rip_trailer) Line(s, p->trailer);
+  if (p && p->ripTrailer) Line(s, p->trailer);
   return s;
 }
 
